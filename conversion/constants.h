@@ -1,0 +1,31 @@
+// The library's constant tables: 1025 words each, 1023 significant words,
+// every word truncated toward zero. Internal: none of these is exported.
+//
+// Number form (a number of precision 1024): pi, e, ln10, morvel_ln2, atan_h,
+// atan_q, gamma, pih, piq.
+// Fixed-point form (integer word, then the fraction): ln2, log_2_10,
+// log_10_2, ln_10.
+#pragma once
+
+#include <cstdint>
+
+namespace lumval::tables {
+
+inline constexpr int kWords = 1025;
+
+extern const std::uint64_t pi[kWords];
+extern const std::uint64_t e[kWords];
+extern const std::uint64_t ln10[kWords];
+extern const std::uint64_t morvel_ln2[kWords];
+extern const std::uint64_t atan_h[kWords];
+extern const std::uint64_t atan_q[kWords];
+extern const std::uint64_t gamma[kWords];
+extern const std::uint64_t pih[kWords];
+extern const std::uint64_t piq[kWords];
+
+extern const std::uint64_t ln2[kWords];
+extern const std::uint64_t log_2_10[kWords];
+extern const std::uint64_t log_10_2[kWords];
+extern const std::uint64_t ln_10[kWords];
+
+}  // namespace lumval::tables
