@@ -7,3 +7,5 @@ jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$jobs"
 ./build/lumval_demo
+echo
+octave-cli --no-gui --norc --no-history --quiet --path build/octave demo/demo.m

@@ -1,0 +1,221 @@
+// Decimal text into a number.
+//
+// The digits are accumulated as a fixed-point mantissa M = d0.d1d2... in
+// [1, 10) over l = n+2 words, five digits at a time; the decimal exponent N
+// becomes 10^N = 2^E * 2^phi through the log2 10 table, 2^phi = exp(phi ln 2)
+// by its power series; R = M * 2^phi in [1, 20) is normalised and rounded
+// once, on the single bit below the last word kept.
+#include "conversion/atolv.h"
+
+#include "conversion/constants.h"
+#include "lumval.h"
+#include "word.h"
+
+using namespace lumval;
+
+namespace {
+
+constexpr i64 kArrayWords = 1024;  // so l = n+2 <= 1024 and n <= 1022
+constexpr i64 kMaxPrecision = kArrayWords - 2;
+constexpr i64 kDigitCapacity = 65535;
+// The exponent text saturates here: every exponent from about 1.39e18 up
+// overflows or underflows anyway, and N = I - 1 + X - (leading zeros) stays
+// far inside 64 bits (and below 2^61, as the power-of-ten step needs).
+constexpr i64 kExponentCap = 2000000000000000000;
+constexpr i64 kHugeDecimalExponent = 1400000000000000000;
+constexpr i64 kMaxExponent = i64{1} << 62;        // t above this overflows
+constexpr i64 kMinExponent = -((i64{1} << 62) - 1);  // t below this underflows
+
+constexpr u64 kPow10[] = {1, 10, 100, 1000, 10000, 100000};
+
+bool is_digit(unsigned char ch) { return ch >= '0' && ch <= '9'; }
+bool is_blank(unsigned char ch) { return ch == ' ' || ch == '\t'; }
+
+void copy_words(u64 *dst, const u64 *src, i64 l) {
+  for (i64 i = 0; i < l; ++i) dst[i] = src[i];
+}
+
+bool all_zero(const u64 *a, i64 from, i64 l) {
+  for (i64 i = from; i < l; ++i) {
+    if (a[i] != 0) return false;
+  }
+  return true;
+}
+
+// Signed infinity with all-ones mantissa words.
+void write_overflow(u64 *dest, u64 sign, i64 n) {
+  dest[0] = sign | kExpMask;
+  for (i64 i = 1; i <= n; ++i) dest[i] = kAllOnes;
+}
+
+// Zero of the given sign, zero mantissa words.
+void write_zero(u64 *dest, u64 sign, i64 n) {
+  dest[0] = sign;
+  for (i64 i = 1; i <= n; ++i) dest[i] = 0;
+}
+
+}  // namespace
+
+namespace lumval::detail {
+
+void exp_series(u64 *S, const u64 *y, u64 *T, i64 l) {
+  copy_words(T, y, l);
+  copy_words(S, y, l);
+  S[0] += 1;
+  i64 first_nonzero = 0;
+  if (all_zero(y, 0, l)) return;  // S = 1 exactly: every term is zero
+  for (u64 k = 2;; ++k) {
+    morvel_array_mul(T, T, y, l);
+    if (first_nonzero > 0 && T[first_nonzero - 1] != 0) --first_nonzero;
+    morvel_array_idiv(T, T, k, l, &first_nonzero);
+    morvel_array_add(S, S, T, l);
+    if (first_nonzero >= l) break;
+    // A zero term stays zero and adds nothing: no need to walk the counter
+    // up to the width one word per turn.
+    if (all_zero(T, first_nonzero, l)) break;
+  }
+}
+
+void morvel_convert_pow10(i64 N, i64 l, u64 *S, i64 &E, u64 *W, u64 *y, u64 *T) {
+  const u64 magnitude = N < 0 ? 0 - static_cast<u64>(N) : static_cast<u64>(N);
+  morvel_array_imul(W, tables::log_2_10, magnitude, l);
+  if (N >= 0) {
+    E = static_cast<i64>(W[0]);
+  } else {
+    // -|N| log2 10 = ~W0 + (1 - fraction): the complement of the integer
+    // word, and the two's complement of the whole array for the fraction.
+    E = static_cast<i64>(~W[0]);
+    unsigned carry = 1;
+    for (i64 i = l - 1; i >= 0; --i) {
+      const u64 w = ~W[i] + carry;
+      carry = carry && w == 0;
+      W[i] = w;
+    }
+  }
+  W[0] = 0;
+  morvel_array_mul(y, tables::ln2, W, l);  // phi ln 2, below ln 2
+  exp_series(S, y, T, l);
+}
+
+}  // namespace lumval::detail
+
+extern "C" void morvel_float_atolv(const char *text, uint64_t *dest, int64_t n) {
+  n = outer_int(n);
+  if (n < 0) return;
+
+  // ---- reading the text ----
+  const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
+  while (is_blank(*p)) ++p;
+  u64 sign = 0;
+  if (*p == '-') {
+    sign = kSign;
+    ++p;
+  } else if (*p == '+') {
+    ++p;
+  }
+  while (is_blank(*p)) ++p;
+
+  // The digits after the leading zeros, as values 0..9. Leading zeros only
+  // shift N; digits beyond the buffer lie far below any precision (at most
+  // about 19710 digits after the first can reach 1023 fraction words) and are
+  // counted but not kept.
+  unsigned char digits[kDigitCapacity + 1];
+  i64 stored = 0, integer_digits = 0, leading_zeros = 0;
+  auto take = [&](unsigned char ch) {
+    if (stored == 0 && ch == '0') {
+      ++leading_zeros;
+    } else if (stored < kDigitCapacity) {
+      digits[stored++] = static_cast<unsigned char>(ch - '0');
+    }
+  };
+  for (; is_digit(*p); ++p, ++integer_digits) take(*p);
+  if (*p == '.') {
+    for (++p; is_digit(*p); ++p) take(*p);
+  }
+  i64 x = 0;
+  if (*p == 'E' || *p == 'e') {
+    ++p;
+    bool negative = false;
+    if (*p == '-') {
+      negative = true;
+      ++p;
+    } else if (*p == '+') {
+      ++p;
+    }
+    for (; is_digit(*p); ++p) {
+      const i64 d = *p - '0';
+      x = x <= (kExponentCap - d) / 10 ? x * 10 + d : kExponentCap;
+    }
+    if (negative) x = -x;
+  }
+  if (stored == 0) {  // no nonzero digit: +0 whatever the sign
+    write_zero(dest, 0, n);
+    return;
+  }
+  // decimal exponent of the first nonzero digit
+  const i64 N = integer_digits - 1 + x - leading_zeros;
+  // From |N| = 1.4e18 on, |N log2 10| exceeds 4.65e18 > 2^62 + 4: the result
+  // overflows or underflows whatever the digits, so the series is skipped.
+  if (N >= kHugeDecimalExponent) {
+    write_overflow(dest, sign, n);
+    return;
+  }
+  if (N <= -kHugeDecimalExponent) {
+    write_zero(dest, sign, n);
+    return;
+  }
+
+  // Precisions beyond the working arrays are computed at the largest one and
+  // continued with zero words.
+  const i64 m = n < kMaxPrecision ? n : kMaxPrecision;
+  const i64 l = m + 2;
+
+  // ---- accumulating the digits ----
+  u64 M[kArrayWords], T[kArrayWords], W[kArrayWords], y[kArrayWords], S[kArrayWords];
+  for (i64 i = 0; i < l; ++i) M[i] = T[i] = 0;
+  M[0] = digits[0];
+  T[0] = 1;
+  i64 first_nonzero = 0;
+  for (i64 pos = 1; pos < stored; pos += 5) {
+    const i64 k = stored - pos < 5 ? stored - pos : 5;
+    u64 v = 0;
+    for (i64 j = 0; j < k; ++j) v = v * 10 + digits[pos + j];
+    morvel_array_idiv(T, T, kPow10[k], l, &first_nonzero);
+    if (first_nonzero >= l) break;  // the digit weight is zero from here on
+    morvel_array_imul(W, T, v, l);
+    morvel_array_add(M, M, W, l);
+  }
+
+  // ---- the power of ten ----
+  i64 E = 0;
+  detail::morvel_convert_pow10(N, l, S, E, W, y, T);
+
+  // ---- forming the number ----
+  morvel_array_mul(M, M, S, l);  // R in [1, 20)
+  const int s = M[0] != 0 ? top_bit(M[0]) : 0;
+  i64 t = E + s;
+  if (t > kMaxExponent) {
+    write_overflow(dest, sign, n);
+    return;
+  }
+  if (t < kMinExponent) {
+    write_zero(dest, sign, n);
+    return;
+  }
+  for (i64 i = 1; i <= m; ++i) dest[i] = shr_pair(M[i - 1], M[i], static_cast<unsigned>(s));
+  for (i64 i = m + 1; i <= n; ++i) dest[i] = 0;
+  // one bit decides: the first one below the last bit kept rounds up
+  const u64 round_bit = s == 0 ? M[m + 1] >> 63 : (M[m] >> (s - 1)) & 1;
+  if (round_bit) {
+    i64 i = m;
+    while (i >= 1 && ++dest[i] == 0) --i;
+    if (i == 0) {  // carried out of word 1 (at once when m = 0)
+      ++t;
+      if (t > kMaxExponent) {
+        write_overflow(dest, sign, n);
+        return;
+      }
+    }
+  }
+  dest[0] = sign | static_cast<u64>(t + static_cast<i64>(kBias));
+}

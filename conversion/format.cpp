@@ -1,0 +1,385 @@
+// Decimal output in two stages.
+//
+// morvel_convert_pow splits |x| into a decimal exponent E10 and a digit
+// array D (leading decimal digit in the integer word, binary fraction below)
+// with |x| ~ D * 10^E10: E10 = floor(e log10 2) from the log10 2 table, the
+// rest phi of e log10 2 becomes 10^phi = exp(phi ln 10) by its power series,
+// and D = 10^phi * 1.m, divided by ten once when it reaches ten.
+//
+// The formatters read decimal digits off D with lumvt_hex2dec, take one digit
+// more than they show and round on it alone, and lay out scientific or fixed
+// text under a format control word:
+//   bits 0-15  digit-array length in words     bit 56  exponent letter "E"
+//   bits 16-31 decimal places p                bit 59  drop trailing zeros
+//   bit 63     leading "-"
+#include "conversion/format.h"
+
+#include "conversion/constants.h"
+#include "lumval.h"
+#include "product_engine.h"
+#include "word.h"
+
+using namespace lumval;
+
+namespace {
+
+constexpr i64 kArrayWords = 1024;  // so l = n+2 <= 1024 and n <= 1022
+constexpr i64 kMaxPrecision = kArrayWords - 2;
+constexpr i64 kPad = 4;            // zero words kept after the series arrays
+constexpr i64 kGuard = 2;          // extra estimate words when the product must be exact
+constexpr i64 kHalfProductMax = 719;  // morvel_array_mul: the estimate up to here
+
+constexpr u64 kTen19 = 0x8AC7230489E80000ull;  // 10^19, the largest power of ten in a word
+constexpr u64 kPow10[19] = {1,
+                            10,
+                            100,
+                            1000,
+                            10000,
+                            100000,
+                            1000000,
+                            10000000,
+                            100000000,
+                            1000000000,
+                            10000000000ull,
+                            100000000000ull,
+                            1000000000000ull,
+                            10000000000000ull,
+                            100000000000000ull,
+                            1000000000000000ull,
+                            10000000000000000ull,
+                            100000000000000000ull,
+                            1000000000000000000ull};
+
+constexpr u64 kUpperE = u64{1} << 56;
+constexpr u64 kTrim = u64{1} << 59;
+
+bool all_zero(const u64 *a, i64 from, i64 l) {
+  for (i64 i = from; i < l; ++i) {
+    if (a[i] != 0) return false;
+  }
+  return true;
+}
+
+// T = T * y over l words, exactly as morvel_array_mul(T, T, y, l) gives it,
+// when words 0 .. f-1 of T are zero (1 <= f < l): only the partial products of
+// T's nonzero words are formed, on T + f, which is what saves the series most
+// of its work as its term shrinks. T and y carry kPad zero words after word
+// l - 1.
+//
+// Where the array product is the estimate (columns up to l, high words of
+// column l+1, rounded up on the word below when that reaches one half) the
+// shifted sum is the same sum without its zero products. Where it is the
+// exact product rounded to nearest, the shifted sum takes kGuard more words;
+// it falls short of the exact one by less than 2(l + kGuard) units of its
+// last word, so the rounding is decided from it unless the words below the
+// result lie that close to one half or to a carry: then the full product is
+// formed.
+void series_mul(u64 *T, const u64 *y, i64 l, i64 f) {
+  const bool estimate = flavour_windows || l <= kHalfProductMax;
+  const i64 g = estimate ? 0 : kGuard;
+  const i64 k = l - f + g;   // last column of the shifted sum
+  u64 t[kArrayWords + kPad];  // t[s] is product word f + s, s = 0 .. k+1
+  detail::high_half_product(t, T + f, y, k + 2, k);
+  bool up;
+  if (estimate) {
+    up = t[k + 1] >= kSign;
+  } else {
+    // the words below the result: G = t[l-f+1 ..], a fraction of one unit
+    const u64 g0 = t[l - f + 1], g1 = t[l - f + 2], g2 = t[l - f + 3];
+    const u64 slack = static_cast<u64>(2 * (k + 2));
+    const bool above_half = g0 > kSign || (g0 == kSign && (g1 | g2) != 0);
+    const bool below_half = g0 < kSign - 1 || (g0 == kSign - 1 && (g1 != kAllOnes || g2 <= kAllOnes - slack));
+    const bool no_carry = g0 != kAllOnes || g1 != kAllOnes || g2 <= kAllOnes - slack;
+    if (above_half && no_carry) {
+      up = true;
+    } else if (below_half) {
+      up = false;
+    } else {
+      morvel_array_mul(T, T, y, l);
+      return;
+    }
+  }
+  // one unit of word l-1 (product word l, t[l-f]), carried upward; a carry
+  // out of the product word f lands on word f-1 of the result (index f-2)
+  bool carry = false;
+  if (up) {
+    i64 i = l - f;
+    while (i >= 0 && ++t[i] == 0) --i;
+    carry = i < 0;
+  }
+  for (i64 i = 0; i < f - 1; ++i) T[i] = 0;
+  if (carry && f >= 2) T[f - 2] = 1;
+  for (i64 i = f - 1; i < l; ++i) T[i] = t[i - f + 1];
+}
+
+// v (< 10^count) as exactly `count` decimal digits, leading zeros included.
+void put_digits(char *out, u64 v, int count) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  int i = count;
+  while (i >= 2) {
+    const u64 q = v / 100;
+    const unsigned r = static_cast<unsigned>(v - q * 100);
+    out[i - 2] = kPairs[2 * r];
+    out[i - 1] = kPairs[2 * r + 1];
+    v = q;
+    i -= 2;
+  }
+  if (i == 1) out[0] = static_cast<char>('0' + v);
+}
+
+// The integer word of a digit array as a character: "0" plus its value
+// (modulo 256 for words outside 1 to 9).
+char lead_char(u64 d0) { return static_cast<char>(static_cast<unsigned char>(u64{'0'} + (d0 & 0xFF))); }
+
+// Adds one to a digit character; "9" is not special here.
+void bump(char &c) { c = static_cast<char>(static_cast<unsigned char>(c) + 1u); }
+
+char *copy_chars(char *out, const char *from, i64 count) {
+  for (i64 i = 0; i < count; ++i) out[i] = from[i];
+  return out + count;
+}
+
+char *fill_zeros(char *out, i64 count) {
+  for (i64 i = 0; i < count; ++i) out[i] = '0';
+  return out + count;
+}
+
+// The fields of the control word that both formatters read.
+struct Control {
+  i64 words;       // digit-array length
+  i64 places;      // p
+  bool negative;   // bit 63
+  bool trim;       // bit 59
+  explicit Control(u64 c)
+      : words(static_cast<i64>(c & 0xFFFF)),
+        places(static_cast<i64>((c >> 16) & 0xFFFF)),
+        negative((c & kSign) != 0),
+        trim((c & kTrim) != 0) {}
+};
+
+}  // namespace
+
+namespace lumval {
+
+char *lumvt_hex2dec(u64 *p, i64 words, char *text, i64 digits) {
+  if (digits <= 0) return text;
+  if (words < 1) return fill_zeros(text, digits);
+  while (digits >= 19) {
+    p[0] = 0;
+    morvel_array_imul(p, p, kTen19, words);
+    put_digits(text, p[0], 19);
+    text += 19;
+    digits -= 19;
+  }
+  if (digits > 0) {
+    p[0] = 0;
+    morvel_array_imul(p, p, kPow10[digits], words);
+    put_digits(text, p[0], static_cast<int>(digits));
+    text += digits;
+  }
+  return text;
+}
+
+}  // namespace lumval
+
+// Precisions outside 1..1022 (beyond the working arrays, or too short for the
+// array products) write nothing.
+extern "C" void morvel_convert_pow(const uint64_t *x, int64_t *exponent, uint64_t *digits, int64_t n) {
+  n = outer_int(n);
+  if (n < 1 || n > kMaxPrecision) return;
+  const i64 l = n + 2;
+  u64 W[kArrayWords], y[kArrayWords + kPad], T[kArrayWords + kPad];
+  for (i64 i = l; i < l + kPad; ++i) y[i] = T[i] = 0;
+
+  // E10 = floor(e log10 2); phi = e log10 2 - E10 in W's fraction words
+  const i64 e = static_cast<i64>(exp_field(x[0])) - static_cast<i64>(kBias);
+  i64 e10;
+  if (e >= 0) {
+    morvel_array_imul(W, tables::log_10_2, static_cast<u64>(e), l);
+    e10 = static_cast<i64>(W[0]);
+  } else {
+    morvel_array_imul(W, tables::log_10_2, 0 - static_cast<u64>(e), l);
+    // -|e| log10 2 = ~W0 + (1 - fraction)
+    e10 = static_cast<i64>(~W[0]);
+    for (i64 i = 1; i < l; ++i) W[i] = ~W[i];
+    for (i64 i = l - 1; i >= 1 && ++W[i] == 0; --i) {
+    }
+  }
+  *exponent = e10;
+  W[0] = 0;
+  morvel_array_mul(y, tables::ln_10, W, l);  // phi ln 10, below ln 10
+
+  // D = exp(y) = 1 + y + y^2/2 + ..., straight into the digit array
+  u64 *D = digits;
+  for (i64 i = 0; i < l; ++i) D[i] = T[i] = y[i];
+  D[0] += 1;
+  i64 first_nonzero = 0;
+  if (!all_zero(y, 0, l)) {
+    for (u64 k = 2;; ++k) {
+      if (first_nonzero > 0 && first_nonzero < l) {
+        series_mul(T, y, l, first_nonzero);
+      } else {
+        morvel_array_mul(T, T, y, l);
+      }
+      if (first_nonzero > 0 && T[first_nonzero - 1] != 0) --first_nonzero;
+      morvel_array_idiv(T, T, k, l, &first_nonzero);
+      morvel_array_add(D, D, T, l);
+      if (first_nonzero >= l) break;
+      // a zero term stays zero and adds nothing from here on
+      if (all_zero(T, first_nonzero, l)) break;
+    }
+  }
+
+  // D = 10^phi * 1.m, in [1, 20)
+  W[0] = 1;
+  for (i64 i = 1; i <= n; ++i) W[i] = x[i];
+  W[n + 1] = 0;
+  morvel_array_mul(D, D, W, l);
+  if (D[0] > 9) {
+    first_nonzero = 0;
+    morvel_array_idiv(D, D, 10, l, &first_nonzero);
+    *exponent = e10 + 1;
+  }
+}
+
+extern "C" void morvel_scientific_format(uint64_t control, uint64_t *digits, int64_t exponent, char *text) {
+  const Control c(control);
+  char *out = text;
+  if (c.negative) *out++ = '-';
+  char *lead = out;
+  *out++ = lead_char(digits[0]);
+  *out++ = '.';
+  char *places = out;
+  out = lumvt_hex2dec(digits, c.words, out, c.places + 1);
+  --out;  // the extra digit: it decides the rounding and is dropped
+  u64 e10 = static_cast<u64>(exponent);
+  if (*out >= '5') {
+    char *q = out;
+    for (;;) {
+      if (q == places) {  // through the point into the leading digit
+        if (*lead == '9') {
+          *lead = '1';
+          ++e10;
+        } else {
+          bump(*lead);
+        }
+        break;
+      }
+      --q;
+      if (*q != '9') {
+        bump(*q);
+        break;
+      }
+      *q = '0';
+    }
+  }
+  if (c.places == 0) {
+    out = lead + 1;
+  } else if (c.trim) {
+    while (out > places && out[-1] == '0') --out;
+    if (out == places) --out;  // no decimal place left: the point goes too
+  }
+  *out++ = (control & kUpperE) ? 'E' : 'e';
+  u64 magnitude = e10;
+  if (static_cast<i64>(e10) < 0) {
+    *out++ = '-';
+    magnitude = 0 - e10;
+  } else {
+    *out++ = '+';
+  }
+  char rev[20];
+  int len = 0;
+  do {
+    rev[len++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  while (len > 0) *out++ = rev[--len];
+  *out = '\0';
+}
+
+// The digits are collected in a buffer of kFixedDigitBuffer characters as
+// long as p + E10 + 2 fits it. Beyond that (only for E10 >= 0: a huge integer
+// part or a huge p) the text is cut instead of overrunning the buffer: the
+// first kFixedCutDigits digits are collected and written as they are, without
+// rounding (the deciding digit lies beyond them), as integer digits, point and
+// as many decimal places as they reach, or, when the integer part alone is
+// longer, as its first kFixedCutDigits digits without a point. Such a text is
+// at most 65535 characters long.
+extern "C" void morvel_fixed_format(uint64_t control, uint64_t *digits, int64_t exponent, char *text) {
+  using detail::kFixedCutDigits;
+  using detail::kFixedDigitBuffer;
+  const Control c(control);
+  const i64 p = c.places;
+  const u64 d0 = digits[0];
+  i64 e10 = exponent;
+  char *out = text;
+  char *point = nullptr;
+  if (c.negative) *out++ = '-';
+
+  if (e10 >= -p) {  // at least one unit of the last decimal place
+    char buf[kFixedDigitBuffer + 1];
+    char *d = buf + 1;  // buf[0]: room for a carry out of the leading digit
+    d[0] = lead_char(d0);
+    if (e10 <= kFixedDigitBuffer - 2 - p) {
+      const i64 count = p + e10 + 1;  // shown digits; d[count] is the extra one
+      lumvt_hex2dec(digits, c.words, d + 1, count);
+      const char *start = d;
+      if (d[count] >= '5') {
+        i64 i = count - 1;
+        while (i >= 0 && d[i] == '9') d[i--] = '0';
+        if (i >= 0) {
+          bump(d[i]);
+        } else {  // 9.99... became 10.00...: one more integer digit
+          buf[0] = '1';
+          start = buf;
+          ++e10;
+        }
+      }
+      if (e10 >= 0) {
+        out = copy_chars(out, start, e10 + 1);
+        point = out;
+        *out++ = '.';
+        out = copy_chars(out, start + e10 + 1, p);
+      } else {
+        const i64 k = -e10;
+        *out++ = '0';
+        point = out;
+        *out++ = '.';
+        out = fill_zeros(out, k - 1);
+        out = copy_chars(out, start, p - k + 1);
+      }
+    } else {  // the cut text; here E10 >= 0
+      lumvt_hex2dec(digits, c.words, d + 1, kFixedCutDigits - 1);
+      if (e10 < kFixedCutDigits) {
+        out = copy_chars(out, d, e10 + 1);
+        point = out;
+        *out++ = '.';
+        out = copy_chars(out, d + e10 + 1, kFixedCutDigits - e10 - 1);
+      } else {
+        out = copy_chars(out, d, kFixedCutDigits);
+      }
+    }
+  } else {  // below one unit of the last decimal place: 0 or 1 unit
+    const bool half = e10 == -p - 1 && d0 >= 5;
+    if (p >= 1) {
+      *out++ = '0';
+      point = out;
+      *out++ = '.';
+      out = fill_zeros(out, p - 1);
+      *out++ = half ? '1' : '0';
+    } else {
+      *out++ = half ? '1' : '0';
+      point = out;
+      *out++ = '.';
+    }
+  }
+
+  if (c.trim && point != nullptr) {
+    while (out > point + 1 && out[-1] == '0') --out;
+  }
+  if (out > text && out[-1] == '.') --out;
+  *out = '\0';
+}

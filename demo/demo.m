@@ -1,0 +1,53 @@
+% lumval from GNU Octave: the MEX gateways at work.
+%
+% Numbers live in the caller's uint64 arrays (n+1 words for precision n); the
+% gateways write their results into them in place, so every result gets an
+% array of its own from zeros(..., 'uint64'). Decimal text takes two calls:
+% morvel_convert_pow splits a number into a decimal exponent and a digit
+% array, and a formatter turns them into text under a format control word
+% (bits 0-15 the digit-array length n+2, bits 16-31 the decimal places,
+% bit 63 a leading minus sign).
+1;
+
+function t = decimal(x, n, places, formatter)
+  e10 = zeros(1, 1, 'int64');
+  digits = zeros(1, n + 2, 'uint64');
+  morvel_convert_pow(x, e10, digits, n);
+  control = uint64(n + 2) + bitshift(uint64(places), 16);
+  if bitand(x(1), 0x8000000000000000u64)
+    control = bitor(control, 0x8000000000000000u64);
+  end
+  t = formatter(control, digits, e10);
+end
+
+function x = number(n)
+  x = zeros(1, n + 1, 'uint64');
+end
+
+n = 6;  % 384 bits below the leading one: about 115 decimal digits
+
+p = number(n);
+morvel_float_ctolv('pi', p, n);
+e = number(n);
+morvel_float_ctolv('e', e, n);
+
+printf('lumval from Octave, precision n = %d words\n\n', n);
+printf('pi, 100 digits:\n  %s\n', decimal(p, n, 99, @morvel_fixed_format));
+printf('e, 100 digits:\n  %s\n\n', decimal(e, n, 99, @morvel_fixed_format));
+
+s = number(n);
+morvel_float_add(s, p, e, n);  % rounded to nearest
+q = number(n);
+morvel_float_div(q, p, e, n);
+printf('pi + e, 50 digits:  %s\n', decimal(s, n, 49, @morvel_scientific_format));
+printf('pi / e, 50 digits:  %s\n', decimal(q, n, 49, @morvel_scientific_format));
+
+d = number(n);
+morvel_float_sub(d, e, p, n);
+printf('e - pi, 50 digits:  %s\n\n', decimal(d, n, 49, @morvel_scientific_format));
+
+x = number(n);
+morvel_float_etolv('(1+#pi)/3', x, n);
+printf('(1 + pi) / 3 from an expression: %s\n', decimal(x, n, 30, @morvel_fixed_format));
+printf('as a double: %.17g\n', morvel_float_lvtod(x));
+printf('e < pi ? %d\n', morvel_float_lt(e, p, n));

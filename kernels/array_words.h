@@ -1,0 +1,19 @@
+// Word-array loops behind the fixed-point array primitives, shared with the
+// number kernels. Arrays are stored most significant word first; counts are
+// word counts (at least 1). Internal to the library.
+#pragma once
+
+#include "word.h"
+
+namespace lumval::detail {
+
+// c = a + b, c = a - b over n words; the carry (borrow) out of word 0.
+u64 add_words(u64 *c, const u64 *a, const u64 *b, u64 n);
+u64 sub_words(u64 *c, const u64 *a, const u64 *b, u64 n);
+
+// c = a * m over n words; the word carried out of word 0. The BMI2 form needs
+// mulx (use_bmi2_adx()); both give the same words.
+u64 mul_word_portable(u64 *c, const u64 *a, u64 m, u64 n);
+u64 mul_word_bmi2(u64 *c, const u64 *a, u64 m, u64 n);
+
+}  // namespace lumval::detail

@@ -1,0 +1,289 @@
+// The Karatsuba product engine and the high-half product.
+#include "product_engine.h"
+
+#include <array>
+#include <utility>
+
+#include "cpu.h"
+#include "half_fixed.h"
+#include "mul_rows.h"
+
+namespace lumval::detail {
+
+namespace {
+
+// ---- schoolbook ------------------------------------------------------------
+
+// r[0 .. nx+ny-1] = x[0 .. nx-1] * y[0 .. ny-1]; nx, ny >= 1.
+template <bool Adx>
+void basecase(u64 *r, const u64 *x, i64 nx, const u64 *y, i64 ny) {
+  // one row per word of y, from its last word up; row j lands on r[j .. j+nx]
+  r[ny - 1] = mul_1<Adx>(r + ny, x, nx, y[ny - 1]);
+  if (nx <= kShortRow) {
+    for (i64 j = ny - 2; j >= 0; --j) r[j] = addmul_short<Adx>(r + j + 1, x, nx, y[j]);
+  } else {
+    for (i64 j = ny - 2; j >= 0; --j) r[j] = addmul_1<Adx>(r + j + 1, x, nx, y[j]);
+  }
+}
+
+// ---- the Karatsuba engine -------------------------------------------------
+
+struct Frame {
+  const u64 *x;
+  const u64 *y;
+  u64 *d;
+  i64 h;
+  i64 l;
+  u64 sign;  // all ones when M is to be added, 0 when subtracted
+};
+
+// Writes |hi - lo| of one operand into dst (h words) and returns all ones when
+// lo > hi. For l < h the low half is first widened into dst, which the
+// difference then overwrites.
+template <bool Adx>
+u64 half_difference(u64 *dst, const u64 *x, i64 h, i64 l) {
+  const u64 *hi = x;
+  const u64 *lo = x + h;
+  if (l < h) {
+    dst[0] = 0;
+    for (i64 k = 0; k < l; ++k) dst[k + 1] = lo[k];
+    lo = dst;
+  }
+  if (cmp_n(hi, lo, h) >= 0) {
+    sub_n<Adx>(dst, hi, lo, h);
+    return 0;
+  }
+  sub_n<Adx>(dst, lo, hi, h);
+  return kAllOnes;
+}
+
+// D[0 .. 2s-1] = P1 * 2^(128l) + (P1 + P2 -/+ M) * 2^(64l) + P2.
+template <bool Adx>
+void combine(const Frame &f) {
+  u64 *const d = f.d;
+  const i64 h = f.h, l = f.l;
+  // P2 widened to 2h words
+  u64 *const p2w = d + 6 * h;
+  if (l < h) p2w[0] = p2w[1] = 0;
+  const u64 *const p2 = d + 2 * h;
+  u64 *const p2dst = d + 8 * h - 2 * l;
+  for (i64 k = 0; k < 2 * l; ++k) p2dst[k] = p2[k];
+  // The window D[l .. l+2h-1] overlaps P1 = D[0 .. 2h-1] from word l on; added
+  // from the last word up, each word of P1 is read before the window reaches it.
+  u64 *const w = d + l;
+  u64 carry = add_n<Adx>(w, w, d, 2 * h);
+  carry += add_n<Adx>(w, w, p2w, 2 * h);
+  const u64 *const m = d + 4 * h;
+  if (f.sign == 0) {
+    carry -= sub_n<Adx>(w, w, m, 2 * h);
+  } else {
+    carry += add_n<Adx>(w, w, m, 2 * h);
+  }
+  add_1(d, l, carry);
+}
+
+template <bool Adx>
+void engine(u64 *ws, const u64 *x, const u64 *y, i64 s) {
+  Frame frames[32];
+  int depth = 0;
+  u64 state = 0;
+
+  // the sub-product to start next
+  const u64 *sx = x;
+  const u64 *sy = y;
+  u64 *sd = ws;
+  i64 st = s;
+  bool split = true;  // the top level is split whatever its size
+
+  for (;;) {
+    if (split || st > kEngineBaseWords) {
+      // enter a level: remember it and start P1 = Xhi * Yhi into D
+      split = false;
+      const i64 h = (st + 1) / 2, l = st / 2;
+      frames[depth++] = Frame{sx, sy, sd, h, l, 0};
+      state = (state << 2) | 1u;
+      st = h;
+      continue;
+    }
+    basecase<Adx>(sd, sx, st, sy, st);
+    // completions, as far as they reach
+    for (;;) {
+      Frame f = frames[--depth];
+      const u64 digit = state & 3u;
+      state >>= 2;
+      if (digit == 1) {  // P1 done: P2 = Xlo * Ylo into D + 2h
+        frames[depth++] = f;
+        state = (state << 2) | 2u;
+        sx = f.x + f.h;
+        sy = f.y + f.h;
+        sd = f.d + 2 * f.h;
+        st = f.l;
+        break;
+      }
+      if (digit == 2) {  // P2 done: the differences, then M into D + 4h
+        u64 *const dx = f.d + 12 * f.h;
+        u64 *const dy = f.d + 13 * f.h;
+        f.sign = half_difference<Adx>(dx, f.x, f.h, f.l) ^ half_difference<Adx>(dy, f.y, f.h, f.l);
+        frames[depth++] = f;
+        state = (state << 2) | 3u;
+        sx = dx;
+        sy = dy;
+        sd = f.d + 4 * f.h;
+        st = f.h;
+        break;
+      }
+      combine<Adx>(f);  // M done
+      if (state == 0) return;
+    }
+  }
+}
+
+// ---- the high-half product -------------------------------------------------
+
+// Triangles of up to kHalfFixedWords columns are summed by the unrolled
+// column code, those up to kHalfRowWords by rows; larger ones are split into
+// a rectangle and two triangles of about half the size.
+constexpr i64 kHalfFixedWords = 16;
+constexpr i64 kHalfRowWords = 80;
+
+// The unrolled column code for k + 1 <= kHalfFixedWords, on operands of
+// k + 2 words.
+using FixedHalf = void (*)(u64 *, const u64 *, const u64 *);
+template <bool Adx, int... K>
+constexpr auto make_fixed_table(std::integer_sequence<int, K...>) {
+  return std::array<FixedHalf, sizeof...(K)>{+[](u64 *t, const u64 *x, const u64 *y) {
+    half_fixed<K + 2, K, Adx>(t, x, y);
+  }...};
+}
+template <bool Adx>
+constexpr auto kFixedHalf = make_fixed_table<Adx>(std::make_integer_sequence<int, kHalfFixedWords>{});
+
+// r[0 .. nx+ny-1] = x * y, for the rectangles of the split.
+template <bool Adx>
+void rectangle(u64 *r, const u64 *x, i64 nx, const u64 *y, i64 ny) {
+  const i64 s = nx > ny ? nx : ny;
+  if (s <= kEngineBaseWords) {
+    basecase<Adx>(r, x, nx, y, ny);
+    return;
+  }
+  // both operands widened to s words with leading zeros; the product's top
+  // (s - nx) + (s - ny) words are then zero
+  u64 xs[s], ys[s];
+  const u64 *px = x, *py = y;
+  if (nx < s) {
+    for (i64 k = 0; k < s - nx; ++k) xs[k] = 0;
+    for (i64 k = 0; k < nx; ++k) xs[s - nx + k] = x[k];
+    px = xs;
+  }
+  if (ny < s) {
+    for (i64 k = 0; k < s - ny; ++k) ys[k] = 0;
+    for (i64 k = 0; k < ny; ++k) ys[s - ny + k] = y[k];
+    py = ys;
+  }
+  u64 ws[engine_workspace_words(s)];
+  engine<Adx>(ws, px, py, s);
+  const i64 skip = 2 * s - (nx + ny);
+  for (i64 k = 0; k < nx + ny; ++k) r[k] = ws[skip + k];
+}
+
+// The high-half sum of x[0 .. nx-1] and y[0 .. ny-1] at column k, by rows:
+// row i holds x[i] * y[j] for j <= k - i in full and the high word of
+// x[i] * y[k+1-i]; the rows run from the shortest up, so that the carry word
+// of row i lands on r[i], which no earlier row has touched.
+template <bool Adx>
+void half_rows(u64 *r, const u64 *x, i64 nx, const u64 *y, i64 ny, i64 k) {
+  for (i64 w = 0; w <= k + 1; ++w) r[w] = 0;
+  const i64 imax = nx - 1 < k + 1 ? nx - 1 : k + 1;
+  for (i64 i = imax; i >= 0; --i) {
+    const i64 jb = k + 1 - i;
+    u64 cin = 0;
+    if (jb < ny) mul_wide(x[i], y[jb], cin);
+    const i64 last = ny - 1 < k - i ? ny - 1 : k - i;
+    if (last >= 0) {
+      r[i] = addmul_short<Adx>(r + i + 1, y, last + 1, x[i], cin);
+    } else {
+      add_1(r, k + 2, cin);  // i = k + 1: only the high word of x[k+1] * y[0]
+    }
+  }
+}
+
+// r[0 .. k+1] = the high-half sum of x[0 .. nx-1] and y[0 .. ny-1].
+//
+// With p + q = k + 1, the pairs (i, j) with i + j <= k fall exactly into the
+// rectangle i < p, j < q (columns up to k - 1, all of its product inside
+// r[0 .. k]), the triangle i >= p (columns up to k in j + (i - p) <= q - 1)
+// and the triangle j >= q (i + (j - q) <= p - 1). The pairs of column k + 1
+// go with the triangle i >= p when i >= p and with the triangle j >= q
+// otherwise; (p, q) itself belongs only to the first, since the second sees x
+// only up to word p - 1.
+template <bool Adx>
+void half_product(u64 *r, const u64 *x, i64 nx, const u64 *y, i64 ny, i64 k) {
+  if (nx > k + 2) nx = k + 2;
+  if (ny > k + 2) ny = k + 2;
+  if (k + 1 <= kHalfFixedWords) {
+    // operands widened to k + 2 words with zeros at their ends
+    u64 xs[kHalfFixedWords + 1], ys[kHalfFixedWords + 1];
+    for (i64 w = 0; w < k + 2; ++w) {
+      xs[w] = w < nx ? x[w] : 0;
+      ys[w] = w < ny ? y[w] : 0;
+    }
+    kFixedHalf<Adx>[k](r, xs, ys);
+    return;
+  }
+  if (k + 1 <= kHalfRowWords) {
+    half_rows<Adx>(r, x, nx, y, ny, k);
+    return;
+  }
+  const i64 p = (k + 2) / 2, q = (k + 1) / 2;
+  const i64 rx = nx < p ? nx : p, ry = ny < q ? ny : q;
+  rectangle<Adx>(r, x, rx, y, ry);
+  for (i64 w = rx + ry; w <= k + 1; ++w) r[w] = 0;
+  u64 t[p + 2];
+  if (nx > p) {
+    const i64 m = ny < q + 1 ? ny : q + 1;
+    half_product<Adx>(t, x + p, nx - p, y, m, q - 1);  // q + 1 words on r[p .. k+1]
+    add_1(r, p, add_n<Adx>(r + p, r + p, t, q + 1));
+  }
+  if (ny > q) {
+    half_product<Adx>(t, x, rx, y + q, ny - q, p - 1);  // p + 1 words on r[q .. k+1]
+    add_1(r, q, add_n<Adx>(r + q, r + q, t, p + 1));
+  }
+}
+
+}  // namespace
+
+void engine_product(u64 *ws, const u64 *x, const u64 *y, i64 s) {
+  if (use_bmi2_adx()) {
+    engine<true>(ws, x, y, s);
+  } else {
+    engine<false>(ws, x, y, s);
+  }
+}
+
+void schoolbook_product(u64 *r, const u64 *x, const u64 *y, i64 t) {
+  if (use_bmi2_adx()) {
+    basecase<true>(r, x, t, y, t);
+  } else {
+    basecase<false>(r, x, t, y, t);
+  }
+}
+
+void high_half_product(u64 *t, const u64 *x, const u64 *y, i64 n, i64 k) {
+  if (use_bmi2_adx()) {
+    half_product<true>(t, x, n, y, n, k);
+  } else {
+    half_product<false>(t, x, n, y, n, k);
+  }
+}
+
+u64 row_addmul(u64 *r, const u64 *u, i64 n, u64 v, u64 cin) {
+  return use_bmi2_adx() ? addmul_1_adx(r, u, n, v, cin) : addmul_1_port(r, u, n, v, cin);
+}
+
+u64 row_mul(u64 *r, const u64 *u, i64 n, u64 v, u64 cin) {
+  return use_bmi2_adx() ? mul_1_adx(r, u, n, v, cin) : mul_1_port(r, u, n, v, cin);
+}
+
+u64 row_submul(u64 *r, const u64 *u, i64 n, u64 v, u64 cin) { return submul_1_port(r, u, n, v, cin); }
+
+}  // namespace lumval::detail

@@ -1,0 +1,326 @@
+// The frame every gateway shares: how its right-hand arguments are read and
+// converted, the checks made before anything is touched, and the text buffer.
+//
+// A gateway reads its arguments by position. Scalars come from mxGetScalar and
+// are converted as counts, option flags or integer values; numbers, digit
+// arrays and raw words are the arrays' storage used in place as 64-bit words.
+// Results go into the caller's arrays; only lt, lvtod and the two formatters
+// create a left-hand result.
+//
+// Every check raises a MATLAB error (mexErrMsgIdAndTxt, identifier
+// "lumval:<gateway>:<what>") before the gateway writes anything or calls the
+// library, so a bad call leaves the caller's arrays as they were. The error
+// unwinds the gateway's frame without running destructors: nothing here has
+// one.
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "flavour.h"
+#include "lumval.h"
+#include "mex_api.h"
+
+namespace lumval::mex {
+
+// 64 KiB: the text argument of etolv and ctolv (at most 65535 characters and
+// the NUL), and the output of the two formatters.
+inline constexpr size_t text_buffer_bytes = 0x10000;
+
+// The conversions and the expression evaluator keep precision-sized buffers
+// of 1024 words on the stack.
+inline constexpr uint64_t max_buffered_precision = 1022;
+// The constant tables hold 1025 words.
+inline constexpr uint64_t max_constant_precision = 1024;
+
+// The evaluator holds a scratch number (8 KiB) in each of its recursion
+// levels: three per parenthesis, one per unary sign. 256 levels keep it
+// within about 2 MiB of stack.
+inline constexpr uint64_t max_expression_levels = 256;
+
+// ---- scalar conversions ------------------------------------------------------
+
+inline constexpr double two63 = 9223372036854775808.0;
+inline constexpr double two64 = 18446744073709551616.0;
+inline constexpr double two31 = 2147483648.0;
+// What the processor's truncating conversion gives for a value out of range.
+inline constexpr uint64_t indefinite64 = 0x8000000000000000;
+inline constexpr int32_t indefinite32 = INT32_MIN;
+
+// Count: an unsigned 64-bit integer. Below 2^63 the value is truncated toward
+// zero as a signed integer (so -1 gives all ones); from 2^63 on, x - 2^63 is
+// truncated and bit 63 set, so every integral double up to 2^64 - 2048 keeps
+// its value. NaN and values beyond the signed range give 2^63.
+constexpr uint64_t count_from(double x) {
+  if (x < two63) {
+    if (x >= -two63) return static_cast<uint64_t>(static_cast<int64_t>(x));
+    return indefinite64;
+  }
+  if (x < two64) return static_cast<uint64_t>(static_cast<int64_t>(x - two63)) | indefinite64;
+  return indefinite64;  // also NaN
+}
+
+// Option flag: truncated toward zero to a signed 32-bit integer; nonzero is
+// yes, so every value strictly between -1 and 1 is no.
+constexpr int32_t option_from(double x) {
+  if (x > -two31 - 1.0 && x < two31) return static_cast<int32_t>(x);
+  return indefinite32;  // out of range or NaN: nonzero
+}
+
+// Integer value: truncated toward zero to a signed 64-bit integer (32-bit in
+// the Windows flavour).
+constexpr bool integer_fits(double x) {
+  if constexpr (flavour_windows) return x > -two31 - 1.0 && x < two31;
+  return x >= -two63 && x < two63;
+}
+constexpr int64_t integer_from(double x) {
+  if constexpr (flavour_windows) return option_from(x);
+  if (x >= -two63 && x < two63) return static_cast<int64_t>(x);
+  return static_cast<int64_t>(indefinite64);
+}
+
+// a + b, held at 2^64 - 1 instead of wrapping.
+constexpr uint64_t saturating_add(uint64_t a, uint64_t b) {
+  return a + b < a ? UINT64_MAX : a + b;
+}
+
+// Deepest recursion of the expression evaluator on a text, in scratch-number
+// levels: three for the whole expression, three more for each open
+// parenthesis and one for each unary sign still waiting for its operand.
+// Counting stops once the depth passes `limit`.
+inline uint64_t expression_levels(const char *text, uint64_t limit) {
+  // Pending signs of each open parenthesis level; a level beyond the array
+  // already exceeds the limit.
+  uint16_t signs[max_expression_levels / 3 + 2];
+  const uint64_t max_level = max_expression_levels / 3 + 1;
+  uint64_t level = 0, depth = 3, deepest = 3;
+  signs[0] = 0;
+  bool operand = true;  // an operand is expected next
+  const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+  const auto is_alnum = [&](char c) {
+    return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+  };
+  const auto is_hex = [&](char c) {
+    return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == ':';
+  };
+  const char *p = text;
+  while (*p != '\0' && deepest <= limit) {
+    const char c = *p;
+    if (operand) {
+      if (c == '-' || c == '+') {
+        ++signs[level];
+        ++depth;
+        ++p;
+      } else if (c == '(') {
+        if (++level > max_level) return limit + 1;
+        signs[level] = 0;
+        depth += 3;
+        ++p;
+      } else {
+        // A value (or, for any other character, the operand is missing or
+        // empty): the signs waiting for it unwind.
+        if (c == '#') {
+          for (++p; is_alnum(*p); ++p) {
+          }
+        } else if (c == '@') {
+          for (++p; is_hex(*p); ++p) {
+          }
+        } else if (is_digit(c) || c == '.' || c == 'e' || c == 'E') {
+          while (is_digit(*p) || *p == '.') ++p;
+          if (*p == 'e' || *p == 'E') {
+            ++p;
+            if (*p == '-' || *p == '+') ++p;
+            while (is_digit(*p)) ++p;
+          }
+        }
+        depth -= signs[level];
+        signs[level] = 0;
+        operand = false;
+      }
+    } else if (c == '+' || c == '-' || c == '*' || c == '/') {
+      operand = true;
+      ++p;
+    } else if (c == ')' && level > 0) {
+      depth -= 3;
+      --level;
+      depth -= signs[level];
+      signs[level] = 0;
+      ++p;
+    } else {
+      break;  // the evaluation ends here
+    }
+    if (depth > deepest) deepest = depth;
+  }
+  return deepest;
+}
+
+// ---- the frame -------------------------------------------------------------
+
+// One call of a gateway: its name and right-hand arguments. Argument numbers
+// in messages count from 1, as MATLAB users do.
+struct Frame {
+  const char *gateway;
+  int nrhs;
+  const mxArray **prhs;
+
+  [[noreturn]] void fail(const char *what, const char *format, ...) const
+      __attribute__((format(printf, 3, 4))) {
+    char identifier[128];
+    char message[512];
+    std::snprintf(identifier, sizeof identifier, "lumval:%s:%s", gateway, what);
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    mexErrMsgIdAndTxt(identifier, "%s", message);
+    __builtin_unreachable();
+  }
+
+  // The call must have at least `count` right-hand arguments, named in `names`.
+  void need_arguments(int count, const char *names) const {
+    if (nrhs < count)
+      fail("nrhs", "%s needs %d argument%s (%s), got %d", gateway, count, count == 1 ? "" : "s",
+           names, nrhs);
+  }
+
+  const mxArray *arg(int i) const { return prhs[i]; }
+
+  // Storage and scalars come from full numeric, char or logical arrays: the
+  // storage of a cell, a structure or a sparse array is not a run of words.
+  void plain(int i, const char *name) const {
+    const mxArray *a = arg(i);
+    if (!(mxIsNumeric(a) || mxIsChar(a) || mxIsLogical(a)) || mxIsSparse(a))
+      fail("class", "argument %d (%s) must be a full numeric, char or logical array", i + 1,
+           name);
+  }
+
+  // Storage of at least `words` 64-bit words (elements x element size bytes);
+  // `rule` says where the count comes from, e.g. "n+1".
+  uint64_t *storage(int i, const char *name, uint64_t words, const char *rule) const {
+    plain(i, name);
+    const mxArray *a = arg(i);
+    const unsigned __int128 bytes =
+        static_cast<unsigned __int128>(mxGetNumberOfElements(a)) * mxGetElementSize(a);
+    if (bytes < static_cast<unsigned __int128>(words) * 8 || mxGetData(a) == nullptr) {
+      const unsigned long long have =
+          bytes > UINT64_MAX ? UINT64_MAX : static_cast<unsigned long long>(bytes);
+      fail("size", "argument %d (%s) must hold at least %llu word%s of 64 bits (%s); it holds %llu bytes",
+           i + 1, name, static_cast<unsigned long long>(words), words == 1 ? "" : "s", rule, have);
+    }
+    return static_cast<uint64_t *>(mxGetData(a));
+  }
+
+  // The first element of a scalar argument, as a double.
+  double scalar(int i, const char *name) const {
+    plain(i, name);
+    if (mxGetNumberOfElements(arg(i)) == 0)
+      fail("class", "argument %d (%s) must not be empty", i + 1, name);
+    return mxGetScalar(arg(i));
+  }
+
+  uint64_t count(int i, const char *name) const { return count_from(scalar(i, name)); }
+
+  // A precision from lo to hi.
+  uint64_t precision(int i, const char *name, uint64_t lo, uint64_t hi) const {
+    const uint64_t n = count(i, name);
+    if (n < lo || n > hi) {
+      if (hi == UINT64_MAX)
+        fail("precision", "argument %d (%s) must be a precision of at least %llu, got %llu", i + 1,
+             name, static_cast<unsigned long long>(lo), static_cast<unsigned long long>(n));
+      fail("precision", "argument %d (%s) must be a precision from %llu to %llu, got %llu", i + 1,
+           name, static_cast<unsigned long long>(lo), static_cast<unsigned long long>(hi),
+           static_cast<unsigned long long>(n));
+    }
+    return n;
+  }
+
+  int32_t option(int i, const char *name) const { return option_from(scalar(i, name)); }
+
+  int64_t integer(int i, const char *name) const {
+    const double x = scalar(i, name);
+    if (!integer_fits(x)) {
+      if constexpr (flavour_windows)
+        fail("value", "argument %d (%s) must be an integer value from -2^31 to 2^31-1", i + 1, name);
+      fail("value", "argument %d (%s) must be an integer value from -2^63 to 2^63-1", i + 1, name);
+    }
+    return integer_from(x);
+  }
+
+  double value(int i, const char *name) const { return scalar(i, name); }
+
+  // The first 64-bit word of an argument's storage.
+  uint64_t raw_word(int i, const char *name) const { return storage(i, name, 1, "one word")[0]; }
+
+  void text(int i, const char *name) const {
+    if (!mxIsChar(arg(i))) fail("class", "argument %d (%s) must be a char array", i + 1, name);
+  }
+
+  // Copies a text argument into the buffer: at most its first 65535
+  // characters and the NUL. The status of the copy is not looked at.
+  void copy_text(int i, char *buffer) const {
+    api::get_string(arg(i), buffer, text_buffer_bytes);
+  }
+};
+
+// Precision as the library takes it (the Windows flavour reads the low 32
+// bits outside the arithmetic core).
+inline int64_t outer_precision(uint64_t n) { return outer_int(static_cast<int64_t>(n)); }
+
+// ---- families ------------------------------------------------------------------
+
+using RoundedOperation = uint64_t (*)(uint64_t *, const uint64_t *, const uint64_t *, int64_t);
+
+// add, sub, mul, div: z = x op y rounded to nearest, in place.
+inline void rounded_operation(const char *gateway, RoundedOperation operation, int nrhs,
+                              const mxArray *prhs[]) {
+  const Frame f{gateway, nrhs, prhs};
+  f.need_arguments(4, "z, x, y, n");
+  const uint64_t n = f.precision(3, "n", 2, UINT64_MAX);
+  const uint64_t words = saturating_add(n, 1);
+  uint64_t *z = f.storage(0, "z", words, "n+1");
+  const uint64_t *x = f.storage(1, "x", words, "n+1");
+  const uint64_t *y = f.storage(2, "y", words, "n+1");
+  const uint64_t guard = operation(z, x, y, static_cast<int64_t>(n));
+  morvel_float_round_near(z, guard, static_cast<int64_t>(n));
+}
+
+// The two formatters: text = format(control word, digit array, decimal exponent).
+using Formatter = void (*)(uint64_t, uint64_t *, int64_t, char *);
+
+// Longest text (with its NUL) that a formatter writes for p decimal places and
+// the decimal exponent e10; at least 2^64 - 1 when it does not fit a word.
+inline uint64_t formatted_bytes(bool scientific, uint64_t p, int64_t e10) {
+  // sign, leading digit, point, p places, letter, exponent sign, 19 digits, NUL
+  if (scientific) return p + 25;
+  if (e10 < 0) return p + 4;  // sign, "0.", p places, NUL
+  // sign, e10 + 1 integer digits and one more after a carry, point, p places, NUL
+  return saturating_add(static_cast<uint64_t>(e10), p + 5);
+}
+
+inline void format_gateway(const char *gateway, bool scientific, Formatter formatter,
+                           mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
+  const Frame f{gateway, nrhs, prhs};
+  f.need_arguments(3, "control, d, e");
+  const uint64_t control = f.raw_word(0, "control");
+  const int64_t e10 = static_cast<int64_t>(f.raw_word(2, "e"));
+  const uint64_t length = control & 0xFFFF;
+  const uint64_t places = (control >> 16) & 0xFFFF;
+  if (length == 0)
+    f.fail("control", "argument 1 (control) must give a digit-array length (bits 0 to 15) of at least 1");
+  uint64_t *d = f.storage(1, "d", length, "the digit-array length of the control word");
+  const uint64_t bytes = formatted_bytes(scientific, places, e10);
+  if (bytes > text_buffer_bytes)
+    f.fail("length",
+           "arguments 1 and 3 (control, e): %llu decimal places with the decimal exponent %lld need "
+           "a text of up to %llu bytes; the limit is %llu",
+           static_cast<unsigned long long>(places), static_cast<long long>(e10),
+           static_cast<unsigned long long>(bytes), static_cast<unsigned long long>(text_buffer_bytes));
+  char text[text_buffer_bytes];
+  std::memset(text, 0, sizeof text);
+  formatter(control, d, e10, text);
+  plhs[0] = mxCreateString(text);
+}
+
+}  // namespace lumval::mex

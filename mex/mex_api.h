@@ -1,0 +1,100 @@
+// The MEX interface as the gateways see it: the host's array type, the few
+// API functions they call, and the one place where the hosts differ.
+//
+// MATLAB build (default): our own declarations of just what the gateways
+// use. mxGetString and mxCreateNumericArray are the forms with 64-bit sizes,
+// which the Linux libmx exports at the symbol version v7.3; the .symver lines
+// below bind the references to that version. Every other function is bound by
+// its plain name.
+//
+// GNU Octave build (LUMVAL_MEX_OCTAVE, set by the Octave rules): Octave's own
+// installed <mex.h> is used in place. Octave has no v7.3 version node and no
+// _730 names; its plain functions already take 64-bit sizes.
+//
+// Gateways reach the two version-sensitive calls only through
+// lumval::mex::api::get_string and lumval::mex::api::create_int32_scalar.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#if defined(LUMVAL_MEX_OCTAVE)
+
+#include <mex.h>
+
+#define LUMVAL_MEX_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace lumval::mex::api {
+
+// Octave's mxGetString copies nothing when the text does not fit the buffer.
+// A gateway still sees the first length-1 characters, as with MATLAB's copy.
+inline int get_string(const mxArray *a, char *buffer, size_t length) {
+  int status = mxGetString(a, buffer, static_cast<mwSize>(length));
+  if (status != 0 && length > 0 && mxIsChar(a)) {
+    const mxChar *chars = mxGetChars(a);
+    size_t count = mxGetNumberOfElements(a);
+    if (count > length - 1) count = length - 1;
+    for (size_t i = 0; i < count; ++i) buffer[i] = static_cast<char>(chars[i]);
+    buffer[count] = '\0';
+  }
+  return status;
+}
+
+inline mxArray *create_int32_scalar() {
+  mwSize dims[1] = {1};
+  return mxCreateNumericArray(1, dims, mxINT32_CLASS, mxREAL);
+}
+
+}  // namespace lumval::mex::api
+
+#else  // MATLAB
+
+extern "C" {
+
+typedef struct mxArray_tag mxArray;
+typedef size_t mwSize;
+
+// Only the values the gateways pass; the underlying type is MATLAB's int.
+enum mxClassID : int { mxINT32_CLASS = 12 };
+enum mxComplexity : int { mxREAL = 0 };
+
+void *mxGetData(const mxArray *array);
+double mxGetScalar(const mxArray *array);
+size_t mxGetNumberOfElements(const mxArray *array);
+size_t mxGetElementSize(const mxArray *array);
+bool mxIsChar(const mxArray *array);
+bool mxIsNumeric(const mxArray *array);
+bool mxIsLogical(const mxArray *array);
+bool mxIsSparse(const mxArray *array);
+int mxGetString(const mxArray *array, char *buffer, mwSize length);
+mxArray *mxCreateString(const char *text);
+mxArray *mxCreateDoubleScalar(double value);
+mxArray *mxCreateNumericArray(mwSize ndim, const mwSize *dims, mxClassID class_id,
+                              mxComplexity complexity);
+[[noreturn]] void mexErrMsgIdAndTxt(const char *identifier, const char *format, ...);
+
+}  // extern "C"
+
+// The host's own libmx defines these two; everybody else refers to them at v7.3.
+#if !defined(LUMVAL_MEX_HOST_IMPL)
+__asm__(".symver mxGetString,mxGetString@v7.3");
+__asm__(".symver mxCreateNumericArray,mxCreateNumericArray@v7.3");
+#endif
+
+#define LUMVAL_MEX_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace lumval::mex::api {
+
+inline int get_string(const mxArray *a, char *buffer, size_t length) {
+  return mxGetString(a, buffer, length);
+}
+
+inline mxArray *create_int32_scalar() {
+  mwSize dims[1] = {1};
+  return mxCreateNumericArray(1, dims, mxINT32_CLASS, mxREAL);
+}
+
+}  // namespace lumval::mex::api
+
+#endif

@@ -1,0 +1,17 @@
+// r = morvel_float_lt(x, y, n): r is a 1 x 1 int32, 1 when x < y (with -0 below
+// +0), else 0. The result is created whether or not it was asked for.
+#include "gateway.h"
+
+LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
+  using namespace lumval::mex;
+  const Frame f{"morvel_float_lt", nrhs, prhs};
+  f.need_arguments(3, "x, y, n");
+  const uint64_t n = f.precision(2, "n", 1, UINT64_MAX);
+  const uint64_t words = saturating_add(n, 1);
+  const uint64_t *x = f.storage(0, "x", words, "n+1");
+  const uint64_t *y = f.storage(1, "y", words, "n+1");
+  // The result exists before the comparison runs.
+  plhs[0] = api::create_int32_scalar();
+  int32_t *r = static_cast<int32_t *>(mxGetData(plhs[0]));
+  *r = static_cast<int32_t>(morvel_float_lt(x, y, static_cast<int64_t>(n)));
+}

@@ -1,0 +1,106 @@
+// Hexadecimal word text into numbers.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "child.h"
+#include "kernels/lumval.h"
+#include "oracle.h"
+
+using namespace lvtest;
+
+namespace {
+
+constexpr uint64_t kJunk = 0xDEADBEEFDEADBEEFull;
+
+// Reads text at precision n into a buffer of junk and checks that exactly
+// words 0..n were written.
+Words read_hex(const char *text, int64_t n) {
+  Words d(static_cast<size_t>(n + 2), kJunk);
+  morvel_float_htolv(text, d.data(), n);
+  EXPECT_EQ(d.back(), kJunk) << "wrote past word n for '" << text << "'";
+  d.pop_back();
+  return d;
+}
+
+TEST(Htolv, Fields) {
+  struct Case {
+    const char *text;
+    int64_t n;
+    Words words;
+  } cases[] = {
+      {"", 2, {0, 0, 0}},
+      {"1", 2, {1, 0, 0}},
+      {"1:", 2, {1, 0, 0}},
+      {"a::b", 3, {0xa, 0, 0xb, 0}},
+      {":5", 1, {0, 5}},
+      {"::", 2, {0, 0, 0}},
+      {"ABC", 0, {0xabc}},
+      {"abc", 0, {0xabc}},
+      {"DeAdBeEf:0", 1, {0xdeadbeef, 0}},
+      {"0123456789abcdef0", 0, {0x123456789abcdef0ull}},
+      {"fffffffffffffffff", 0, {~0ull}},
+      {"00000000000000000000000000000001", 0, {1}},
+      {"1:2:3:zz x", 2, {1, 2, 3}},       // the surplus field is never read
+      {"1:2:3:", 2, {1, 2, 3}},
+      {"7:8", 0, {7}},
+      {"3fffffffffffffff:0000000000000000:0000000000000000", 2, {0x3FFFFFFFFFFFFFFFull, 0, 0}},
+      {"7fffffffffffffff:ffffffffffffffff", 1, {0x7FFFFFFFFFFFFFFFull, ~0ull}},
+  };
+  for (const Case &c : cases) EXPECT_EQ(read_hex(c.text, c.n), c.words) << "'" << c.text << "' n=" << c.n;
+}
+
+TEST(Htolv, NegativePrecisionWritesNothing) {
+  uint64_t d[2] = {kJunk, kJunk};
+  morvel_float_htolv("1:2", d, -1);
+  morvel_float_htolv("zz", d, -5);  // not even read
+  EXPECT_EQ(d[0], kJunk);
+  EXPECT_EQ(d[1], kJunk);
+}
+
+TEST(Htolv, RoundTripOfWrittenText) {
+  Rng rng(7);
+  for (int64_t n : {1, 2, 5, 40}) {
+    for (int i = 0; i < 50; ++i) {
+      Words x = random_number(rng, n);
+      if (i % 5 == 1) x[0] &= 0x8000000000000000ull;             // zero with meaningless mantissa
+      if (i % 5 == 2) x[0] |= 0x7FFFFFFFFFFFFFFFull;             // infinity pattern
+      if (i % 5 == 3) x[0] = structured_word(rng);
+      std::string text;
+      char buf[24];
+      for (int64_t k = 0; k <= n; ++k) {
+        std::snprintf(buf, sizeof buf, "%s%016llx", k ? ":" : "", static_cast<unsigned long long>(x[k]));
+        text += buf;
+      }
+      ASSERT_EQ(text.size(), static_cast<size_t>(17 * n + 16));
+      EXPECT_EQ(read_hex(text.c_str(), n), x) << text;
+    }
+  }
+}
+
+TEST(Htolv, BadCharacterEndsTheProcess) {
+  struct Case {
+    const char *text;
+    int64_t n;
+    const char *message;
+  } cases[] = {
+      {"1 :2", 1, "Unexpected character:  \n"},
+      {"-1", 1, "Unexpected character: -\n"},
+      {"0x10", 0, "Unexpected character: x\n"},
+      {"1:2:g", 2, "Unexpected character: g\n"},
+      {"1\t", 3, "Unexpected character: \t\n"},
+  };
+  for (const Case &c : cases) {
+    const ChildResult r = run_in_child([&] {
+      uint64_t d[4];
+      morvel_float_htolv(c.text, d, c.n);
+    });
+    EXPECT_TRUE(r.exited) << c.text;
+    EXPECT_EQ(r.status, 1) << c.text;
+    EXPECT_EQ(r.err, c.message) << c.text;
+    EXPECT_EQ(r.out, "") << c.text;
+  }
+}
+
+}  // namespace

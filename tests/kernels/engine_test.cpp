@@ -1,0 +1,141 @@
+// The Karatsuba product engine and the high-half product against plain
+// schoolbook references, on both CPU paths.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "kernels/cpu.h"
+#include "kernels/product_engine.h"
+#include "oracle.h"
+
+using namespace lvtest;
+using lumval::detail::engine_product;
+using lumval::detail::engine_workspace_words;
+using lumval::detail::high_half_product;
+
+namespace {
+
+// Adds v at word w of r (most significant word first), carrying toward word 0.
+void add_at(Words &r, int64_t w, uint64_t v) {
+  for (; v != 0 && w >= 0; --w) {
+    const uint64_t s = r[static_cast<size_t>(w)] + v;
+    v = s < v ? 1 : 0;
+    r[static_cast<size_t>(w)] = s;
+  }
+}
+
+// 2s-word product, one partial product at a time.
+Words plain_product(const Words &x, const Words &y) {
+  const int64_t s = static_cast<int64_t>(x.size());
+  Words r(static_cast<size_t>(2 * s), 0);
+  for (int64_t i = 0; i < s; ++i) {
+    for (int64_t j = 0; j < s; ++j) {
+      const unsigned __int128 p = static_cast<unsigned __int128>(x[i]) * y[j];
+      add_at(r, i + j + 1, static_cast<uint64_t>(p));
+      add_at(r, i + j, static_cast<uint64_t>(p >> 64));
+    }
+  }
+  return r;
+}
+
+// Pairs with i + j <= k in full, the high words of those with i + j = k + 1.
+Words plain_half(const Words &x, const Words &y, int64_t k) {
+  const int64_t n = static_cast<int64_t>(x.size());
+  Words r(static_cast<size_t>(k + 2), 0);
+  for (int64_t i = 0; i < n; ++i) {
+    for (int64_t j = 0; j < n && i + j <= k + 1; ++j) {
+      const unsigned __int128 p = static_cast<unsigned __int128>(x[i]) * y[j];
+      if (i + j <= k) add_at(r, i + j + 1, static_cast<uint64_t>(p));
+      add_at(r, i + j, static_cast<uint64_t>(p >> 64));
+    }
+  }
+  return r;
+}
+
+enum class Kind { random, ones, equal_halves, structured };
+
+Words operand(Rng &rng, int64_t s, Kind kind) {
+  Words x(static_cast<size_t>(s));
+  switch (kind) {
+    case Kind::random:
+      for (auto &w : x) w = rng();
+      break;
+    case Kind::ones:
+      for (auto &w : x) w = ~0ull;
+      break;
+    case Kind::equal_halves: {  // Xhi = Xlo at the top split (zero difference)
+      const int64_t h = (s + 1) / 2, l = s / 2;
+      for (auto &w : x) w = rng();
+      if (h > l) x[0] = 0;
+      for (int64_t k = 0; k < l; ++k) x[static_cast<size_t>(h - l + k)] = x[static_cast<size_t>(h + k)];
+      break;
+    }
+    case Kind::structured:
+      for (auto &w : x) w = structured_word(rng);
+      break;
+  }
+  return x;
+}
+
+class BothPaths : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { lumval::force_portable_path(GetParam()); }
+  void TearDown() override { lumval::force_portable_path(false); }
+};
+
+Words engine(const Words &x, const Words &y) {
+  const int64_t s = static_cast<int64_t>(x.size());
+  Words ws(static_cast<size_t>(engine_workspace_words(s)), 0xDEADBEEFDEADBEEFull);
+  engine_product(ws.data(), x.data(), y.data(), s);
+  ws.resize(static_cast<size_t>(2 * s));
+  return ws;
+}
+
+TEST_P(BothPaths, EngineMatchesSchoolbook) {
+  Rng rng(20240601);
+  std::vector<int64_t> sizes;
+  for (int64_t s = 2; s <= 200; ++s) sizes.push_back(s);
+  for (int64_t s : {320, 321, 720, 1022}) sizes.push_back(s);
+  for (int64_t s : sizes) {
+    const bool split_point = s == 40 || s == 41 || s == 80 || s == 81 || s == 160 || s == 161 || s > 200;
+    for (Kind kx : {Kind::random, Kind::ones, Kind::equal_halves, Kind::structured}) {
+      if (!split_point && kx == Kind::structured) continue;
+      for (Kind ky : {Kind::random, Kind::ones, Kind::equal_halves, Kind::structured}) {
+        if (!split_point && ky != kx && ky != Kind::random) continue;
+        const Words x = operand(rng, s, kx), y = operand(rng, s, ky);
+        ASSERT_EQ(hex(engine(x, y)), hex(plain_product(x, y)))
+            << "s=" << s << " kinds " << int(kx) << "," << int(ky) << "\nx=" << hex(x) << "\ny=" << hex(y);
+      }
+    }
+  }
+}
+
+TEST_P(BothPaths, EngineLeavesOperandsAndCopesWithSquares) {
+  Rng rng(7);
+  for (int64_t s : {2, 3, 41, 81, 161, 400}) {
+    const Words x = operand(rng, s, Kind::random), keep = x;
+    EXPECT_EQ(hex(engine(x, x)), hex(plain_product(x, x))) << "s=" << s;
+    EXPECT_EQ(x, keep);
+  }
+}
+
+TEST_P(BothPaths, HighHalfMatchesItsDefinition) {
+  Rng rng(99);
+  // both column bounds, at the split point of the triangle and well above it
+  for (int64_t n : {1, 2, 3, 4, 7, 40, 41, 79, 80, 81, 82, 83, 120, 161, 162, 163, 240, 321, 500, 719, 720, 1022}) {
+    for (int64_t k : {n - 1, n}) {
+      if (k < 1) continue;
+      for (Kind kind : {Kind::random, Kind::ones, Kind::structured}) {
+        const Words x = operand(rng, n, kind), y = operand(rng, n, kind == Kind::ones ? Kind::ones : Kind::random);
+        Words t(static_cast<size_t>(k + 2));
+        high_half_product(t.data(), x.data(), y.data(), n, k);
+        ASSERT_EQ(hex(t), hex(plain_half(x, y, k))) << "n=" << n << " k=" << k << " kind " << int(kind);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, BothPaths, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &p) { return p.param ? "portable" : "cpu"; });
+
+}  // namespace

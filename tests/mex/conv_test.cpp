@@ -1,0 +1,252 @@
+// The conversion and formatting gateways: dtolv, lvtod, ctolv, etolv,
+// convert_pow and the two formatters, run through their plug-ins.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "child.h"
+#include "harness.h"
+#include "kernels/lumval.h"
+
+using namespace mextest;
+using lvtest::hex;
+using lvtest::kBias;
+using lvtest::kInf;
+using lvtest::kSign;
+
+namespace {
+
+uint64_t bits_of(double d) {
+  uint64_t b;
+  std::memcpy(&b, &d, 8);
+  return b;
+}
+
+Words from_double(double v, int64_t n) {
+  Array z = marked(n + 1), av = dbl(v), an = dbl(static_cast<double>(n));
+  Result r = call("morvel_float_dtolv", 0, {av.get(), z.get(), an.get()});
+  EXPECT_EQ(r.status, 0) << r.message;
+  return read(z);
+}
+
+double to_double(const Words &x, int nlhs) {
+  Array ax = words(x);
+  Result r = call("morvel_float_lvtod", nlhs, {ax.get()});
+  EXPECT_EQ(r.status, 0) << r.message;
+  if (r.lhs == nullptr) {
+    ADD_FAILURE() << "no result";
+    return 0.0;
+  }
+  EXPECT_EQ(mxhost_class(r.lhs.get()), mxhost_double);
+  EXPECT_EQ(mxGetNumberOfElements(r.lhs.get()), 1u);
+  return mxGetScalar(r.lhs.get());
+}
+
+Words ltolv(int64_t v, int64_t n) {
+  Words z(n + 1);
+  morvel_float_ltolv(z.data(), v, n);
+  return z;
+}
+
+// z = etolv(text) at precision n, into a z of n+1 words.
+Words evaluate(const std::string &expression, int64_t n) {
+  Array t = text(expression), z = marked(n + 1), an = dbl(static_cast<double>(n));
+  Result r = call("morvel_float_etolv", 0, {t.get(), z.get(), an.get()});
+  EXPECT_EQ(r.status, 0) << r.message;
+  return read(z);
+}
+
+TEST(DoubleGateways, DtolvIsExact) {
+  // 0.1 = 0x3FB999999999999A: exponent -4, the 52 fraction bits at the top of word 1.
+  EXPECT_EQ(hex(from_double(0.1, 4)), hex(Words{kBias - 4, 0x999999999999A000ull, 0, 0, 0}));
+  EXPECT_EQ(hex(from_double(-0.0, 2)), hex(Words{kSign, 0, 0}));
+  // A NaN leaves z as it was (the library only warns).
+  EXPECT_EQ(hex(from_double(std::nan(""), 2)), hex(read(marked(3))));
+}
+
+TEST(DoubleGateways, LvtodRoundTripsAndSaturates) {
+  for (double d : {0.1, -2.5, 1e300, -4.9e-324, 2.2250738585072014e-308, -0.0, 0.0,
+                   std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
+    EXPECT_EQ(bits_of(to_double(from_double(d, 2), 1)), bits_of(d)) << d;
+  }
+  // Beyond the double range: the infinity of the number's sign, a 1 x 1
+  // double also when no result is asked for.
+  const double inf = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(to_double(Words{kBias + 1024, 0, 0}, 0), inf);
+  EXPECT_EQ(to_double(Words{kSign | (kBias + 5000), 0, 0}, 0), -inf);
+  EXPECT_EQ(to_double(Words{kBias + 1023, 0xFFFFFFFFFFFFF800ull}, 1), inf);
+}
+
+TEST(ConstantGateway, CopiesTheTableTruncated) {
+  for (int64_t n : {0, 1, 3, 1024}) {
+    Array t = text("pi"), z = marked(n + 3), an = dbl(static_cast<double>(n));
+    ASSERT_EQ(call("morvel_float_ctolv", 0, {t.get(), z.get(), an.get()}).status, 0);
+    Words expected = read(marked(n + 3));
+    morvel_float_ctolv("pi", expected.data(), n);
+    const Words got = read(z);
+    EXPECT_EQ(hex(got), hex(expected)) << "n=" << n;
+    EXPECT_EQ(got[0], 0x4000000000000000ull);
+    if (n >= 1) {
+      EXPECT_EQ(got[1], 0x921FB54442D18469ull);
+    }
+    EXPECT_EQ(got[n + 1], read(marked(n + 3))[n + 1]) << "only n+1 words are written";
+  }
+}
+
+TEST(ConstantGateway, UnknownNameEndsTheProcess) {
+  for (const std::string &name : {std::string("Pi"), std::string(70000, 'x')}) {
+    const lvtest::ChildResult c = lvtest::run_in_child([&] {
+      Array t = text(name), z = zeros(3), n = dbl(2);
+      call("morvel_float_ctolv", 0, {t.get(), z.get(), n.get()});
+    });
+    EXPECT_TRUE(c.exited);
+    EXPECT_EQ(c.status, 1);
+    // The message shows the text as the gateway saw it: at most 65535 characters.
+    EXPECT_EQ(c.err, "Unkown constant: #" + name.substr(0, 65535) + "\n");
+  }
+}
+
+TEST(ExpressionGateway, Evaluates) {
+  const int64_t n = 3;
+  EXPECT_EQ(hex(evaluate("1+2*3", n)), hex(ltolv(7, n)));
+  Words half_pi(n + 1);
+  morvel_float_ctolv("pi", half_pi.data(), n);
+  half_pi[0] -= 1;
+  EXPECT_EQ(hex(evaluate("#pi/2", n)), hex(half_pi));
+  // The token that ended the evaluation has no effect: ")" after 1.
+  EXPECT_EQ(hex(evaluate("1)+5", n)), hex(ltolv(1, n)));
+}
+
+// Of a 70002-character text the gateway sees the first 65535: the last value
+// it reads is the three digits 123 (65534 characters would give 12, 65536
+// characters 1234).
+TEST(ExpressionGateway, LongTextIsCutAt65535Characters) {
+  std::string t = "0";
+  for (int i = 0; i < 32765; ++i) t += "+1";
+  t += "+";
+  for (int i = 0; i < 447; ++i) t += "1234567890";
+  ASSERT_EQ(t.size(), 70002u);
+  EXPECT_EQ(hex(evaluate(t, 2)), hex(ltolv(32765 + 123, 2)));
+}
+
+// The evaluator recurses once per unary sign and three times per parenthesis:
+// at most 256 levels, the whole expression counting 3.
+TEST(ExpressionGateway, NestingLimit) {
+  const auto repeat = [](const std::string &unit, int count, std::string s) {
+    for (int i = 0; i < count; ++i) s += unit;
+    return s;
+  };
+  const auto nested = [](int parens, int signs) {
+    return std::string(parens, '(') + std::string(signs, '-') + "1" + std::string(parens, ')');
+  };
+  struct Case {
+    std::string text;
+    bool accepted;
+    int64_t value;
+  } cases[] = {
+      {nested(84, 1), true, -1},    // 3 + 252 + 1 = 256
+      {nested(84, 2), false, 0},    // 257
+      {nested(0, 253), true, -1},   // 256
+      {nested(0, 254), false, 0},   // 257
+      {repeat("+0", 30000, "1"), true, 1},  // binary operators do not nest
+      {repeat("+-0", 300, "1"), true, 1},   // nor does a sign whose operand ends
+      {"-(-(-(-1)))", true, 1},
+  };
+  for (const Case &c : cases) {
+    Array t = text(c.text), z = marked(3), n = dbl(2);
+    Result r = call("morvel_float_etolv", 0, {t.get(), z.get(), n.get()});
+    if (c.accepted) {
+      EXPECT_EQ(r.status, 0) << c.text.substr(0, 40) << ": " << r.message;
+      EXPECT_EQ(hex(read(z)), hex(ltolv(c.value, 2))) << c.text.substr(0, 40);
+    } else {
+      EXPECT_EQ(r.status, 1) << c.text.substr(0, 40);
+      EXPECT_EQ(r.identifier, "lumval:morvel_float_etolv:nesting");
+      EXPECT_EQ(hex(read(z)), hex(read(marked(3))));
+    }
+  }
+}
+
+// x = the constant or double, split by convert_pow into (e, d).
+struct Split {
+  Array e, d;
+};
+Split split(const Words &x, int64_t n) {
+  Split s{marked(1), marked(n + 2)};
+  Array ax = words(x), an = dbl(static_cast<double>(n));
+  Result r = call("morvel_convert_pow", 0, {ax.get(), s.e.get(), s.d.get(), an.get()});
+  EXPECT_EQ(r.status, 0) << r.message;
+  return s;
+}
+
+uint64_t control(uint64_t length, uint64_t places, uint64_t flags = 0) { return length | places << 16 | flags; }
+
+std::string format(const char *gateway, uint64_t control_word, const Split &s, int nlhs = 1) {
+  Array c = words({control_word});
+  // The digit array goes second and the exponent third: the other way round
+  // from convert_pow.
+  Result r = call(gateway, nlhs, {c.get(), s.d.get(), s.e.get()});
+  EXPECT_EQ(r.status, 0) << r.message;
+  if (r.lhs == nullptr) return "<no result>";
+  EXPECT_EQ(mxhost_class(r.lhs.get()), mxhost_char);
+  EXPECT_EQ(mxhost_dim(r.lhs.get(), 0), 1u);
+  return chars(r.lhs.get());
+}
+
+TEST(DecimalGateways, ConvertPowOfOneIgnoresTheSign) {
+  for (uint64_t sign : {uint64_t{0}, kSign}) {
+    const Split s = split(Words{sign | kBias, 0, 0, 0}, 3);
+    EXPECT_EQ(read(s.e)[0], 0u);
+    EXPECT_EQ(hex(read(s.d)), hex(Words{1, 0, 0, 0, 0}));
+  }
+}
+
+TEST(DecimalGateways, FormatRoundTrips) {
+  const int64_t n = 3;
+  const uint64_t L = n + 2;
+  Words pi(n + 1);
+  morvel_float_ctolv("pi", pi.data(), n);
+  const Words x12345 = from_double(12345.678, n);  // 12345.677999999999883...
+  const Words x15 = from_double(1.5, n);
+  const Words tiny = from_double(-0.000123456, n);
+  struct Case {
+    const Words &x;
+    const char *gateway;
+    uint64_t control;
+    const char *text;
+  } cases[] = {
+      {pi, "morvel_scientific_format", control(L, 20), "3.14159265358979323846e+0"},
+      {pi, "morvel_fixed_format", control(L, 20), "3.14159265358979323846"},
+      {pi, "morvel_scientific_format", control(L, 0, 1ull << 63), "-3e+0"},
+      {x12345, "morvel_fixed_format", control(L, 2), "12345.68"},
+      {x12345, "morvel_scientific_format", control(L, 3, 1ull << 56), "1.235E+4"},
+      {x15, "morvel_scientific_format", control(L, 5, 1ull << 59), "1.5e+0"},
+      {x15, "morvel_fixed_format", control(L, 0), "2"},
+      {tiny, "morvel_scientific_format", control(L, 2, 1ull << 63), "-1.23e-4"},
+      {tiny, "morvel_fixed_format", control(L, 6, 1ull << 63), "-0.000123"},
+  };
+  for (const Case &c : cases) {
+    const Split s = split(c.x, n);
+    EXPECT_EQ(format(c.gateway, c.control, s), c.text) << c.gateway;
+  }
+  // A result also when none is asked for.
+  const Split s = split(pi, n);
+  EXPECT_EQ(format("morvel_fixed_format", control(L, 4), s, 0), "3.1416");
+}
+
+// The longest texts the buffer takes: 65511 scientific places, and a fixed
+// text of 65535 characters.
+TEST(DecimalGateways, LongestTexts) {
+  const int64_t n = 2;
+  Words pi(n + 1);
+  morvel_float_ctolv("pi", pi.data(), n);
+  const std::string sci = format("morvel_scientific_format", control(n + 2, 65511), split(pi, n));
+  EXPECT_EQ(sci.size(), 65511u + 5);
+  EXPECT_EQ(sci.substr(0, 12), "3.1415926535");
+  EXPECT_EQ(sci.substr(sci.size() - 3), "e+0");
+  const std::string fixed = format("morvel_fixed_format", control(n + 2, 65531), split(pi, n));
+  EXPECT_EQ(fixed.size(), 65533u);
+}
+
+}  // namespace

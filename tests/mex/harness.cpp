@@ -1,0 +1,91 @@
+#include "harness.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+
+#ifndef LUMVAL_MEX_DIR
+#error "LUMVAL_MEX_DIR must name the directory of the plug-ins"
+#endif
+
+namespace mextest {
+
+Array make(int class_id, size_t rows, size_t cols) { return Array(mxhost_create(class_id, rows, cols)); }
+
+Array words(const Words &w) {
+  Array a = make(mxhost_uint64, 1, w.size());
+  if (!w.empty()) std::memcpy(mxGetData(a.get()), w.data(), w.size() * 8);
+  return a;
+}
+
+Array zeros(size_t count) { return make(mxhost_uint64, 1, count); }
+
+Array marked(size_t count) {
+  Words w(count);
+  for (size_t i = 0; i < count; ++i) w[i] = 0xA5A5A5A5A5A5A5A5ull ^ i;
+  return words(w);
+}
+
+Array dbl(double v) { return Array(mxCreateDoubleScalar(v)); }
+
+Array text(const std::string &s) { return Array(mxhost_create_text(s.data(), s.size())); }
+
+Words read(const mxArray *a) {
+  const size_t bytes = mxGetNumberOfElements(a) * mxGetElementSize(a);
+  Words w(bytes / 8);
+  if (!w.empty()) std::memcpy(w.data(), mxGetData(a), w.size() * 8);
+  return w;
+}
+
+std::string chars(const mxArray *a) {
+  std::string s(mxGetNumberOfElements(a), '\0');
+  mxhost_chars(a, s.data(), s.size());
+  return s;
+}
+
+std::string plugin_path(const std::string &gateway) {
+  return std::string(LUMVAL_MEX_DIR) + "/" + gateway + ".mexa64";
+}
+
+const Plugin &plugin(const std::string &gateway) {
+  static std::map<std::string, Plugin> loaded;
+  auto it = loaded.find(gateway);
+  if (it != loaded.end()) return it->second;
+  // MATLAB has its libraries loaded before any plug-in: so has this process.
+  if (mxhost_mat_present() != 1) ADD_FAILURE() << "libmat stand-in not loaded";
+  Plugin p;
+  p.handle = dlopen(plugin_path(gateway).c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (p.handle == nullptr) {
+    ADD_FAILURE() << "cannot load " << gateway << ": " << dlerror();
+    static const Plugin none;
+    return none;
+  }
+  p.entry = reinterpret_cast<mxhost_gateway>(dlsym(p.handle, "mexFunction"));
+  p.api_version =
+      reinterpret_cast<void (*)(uint32_t *, uint32_t *)>(dlsym(p.handle, "mexfilerequiredapiversion"));
+  return loaded.emplace(gateway, p).first->second;
+}
+
+Result call(const std::string &gateway, int nlhs, std::initializer_list<const mxArray *> args) {
+  Result r;
+  const Plugin &p = plugin(gateway);
+  if (p.entry == nullptr) {
+    ADD_FAILURE() << gateway << " has no mexFunction";
+    r.status = -1;
+    return r;
+  }
+  std::vector<const mxArray *> prhs(args);
+  std::vector<mxArray *> plhs(nlhs > 1 ? nlhs : 1, nullptr);
+  r.status = mxhost_call(p.entry, nlhs, plhs.data(), static_cast<int>(prhs.size()), prhs.data());
+  if (r.status != 0) {
+    r.identifier = mxhost_error_identifier();
+    r.message = mxhost_error_message();
+  }
+  r.lhs.reset(plhs[0]);
+  for (size_t k = 1; k < plhs.size(); ++k) mxDestroyArray(plhs[k]);
+  return r;
+}
+
+}  // namespace mextest

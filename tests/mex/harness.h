@@ -1,0 +1,64 @@
+// The MEX host harness: loads a gateway plug-in with dlopen as MATLAB does,
+// builds argument arrays in our libmx stand-in, calls mexFunction through
+// libmex (which turns a MATLAB error into a status) and reads the results.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mex/host/mxhost.h"
+#include "oracle.h"
+
+namespace mextest {
+
+using lvtest::Words;
+
+struct ArrayDeleter {
+  void operator()(mxArray *a) const { mxDestroyArray(a); }
+};
+using Array = std::unique_ptr<mxArray, ArrayDeleter>;
+
+// A 1 x size uint64 array holding the words.
+Array words(const Words &w);
+// A 1 x count uint64 array of zeros, or filled with a marker pattern.
+Array zeros(size_t count);
+Array marked(size_t count);
+// A 1 x 1 double.
+Array dbl(double v);
+// A 1 x length char row.
+Array text(const std::string &s);
+// Any array: class, rows, columns; zeroed storage.
+Array make(int class_id, size_t rows, size_t cols);
+
+// The storage of an array, as whole 64-bit words.
+Words read(const mxArray *a);
+inline Words read(const Array &a) { return read(a.get()); }
+// The characters of a char array.
+std::string chars(const mxArray *a);
+
+std::string plugin_path(const std::string &gateway);
+
+struct Plugin {
+  void *handle = nullptr;
+  mxhost_gateway entry = nullptr;
+  void (*api_version)(uint32_t *, uint32_t *) = nullptr;
+};
+// Loads the plug-in once (dlopen, RTLD_NOW | RTLD_LOCAL); fails the test if
+// it cannot be loaded.
+const Plugin &plugin(const std::string &gateway);
+
+struct Result {
+  int status = 0;          // 0 returned, 1 raised a MATLAB error
+  std::string identifier;  // of the error
+  std::string message;
+  Array lhs;               // plhs[0] after the call (null when not set)
+};
+
+// Calls the gateway's mexFunction with nlhs and the arguments (plhs has room
+// for max(nlhs, 1) results, as MATLAB gives).
+Result call(const std::string &gateway, int nlhs, std::initializer_list<const mxArray *> args);
+
+}  // namespace mextest

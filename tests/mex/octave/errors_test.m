@@ -1,0 +1,48 @@
+% Argument errors are Octave errors with the gateway's identifier, raised
+% before anything is written.
+1;
+
+function expect_error(identifier, f)
+  try
+    f();
+  catch err
+    if ~strcmp(err.identifier, identifier)
+      error('lumval_test:identifier', 'expected %s, got %s (%s)', identifier, err.identifier, err.message);
+    end
+    return;
+  end
+  error('lumval_test:no_error', 'expected the error %s', identifier);
+end
+
+one = [0x3FFFFFFFFFFFFFFFu64, 0x0u64, 0x0u64];
+z = zeros(1, 3, 'uint64');
+expect_error('lumval:morvel_float_add:nrhs', @() morvel_float_add(z, one, one));
+expect_error('lumval:morvel_float_add:precision', @() morvel_float_add(z, one, one, 1));
+expect_error('lumval:morvel_float_add:size', @() morvel_float_add(zeros(1, 2, 'uint64'), one, one, 2));
+expect_error('lumval:morvel_float_mul:class', @() morvel_float_mul(z, {1, 2, 3}, one, 2));
+expect_error('lumval:morvel_float_div:class', @() morvel_float_div(z, one, sparse([1 2 3]), 2));
+expect_error('lumval:morvel_float_lt:size', @() morvel_float_lt(one, zeros(1, 1, 'uint64'), 1));
+expect_error('lumval:morvel_float_ltolv:value', @() morvel_float_ltolv(z, 2^63, 2));
+expect_error('lumval:morvel_float_lvtod:nrhs', @() morvel_float_lvtod());
+expect_error('lumval:morvel_float_ctolv:class', @() morvel_float_ctolv(3, z, 2));
+expect_error('lumval:morvel_float_ctolv:precision', @() morvel_float_ctolv('pi', zeros(1, 1100, 'uint64'), 1025));
+expect_error('lumval:morvel_float_etolv:nesting', @() morvel_float_etolv(repmat('-', 1, 300), z, 2));
+expect_error('lumval:morvel_convert_pow:size', @() morvel_convert_pow(one, zeros(1, 1, 'uint64'), z, 2));
+expect_error('lumval:morvel_fixed_format:length', ...
+             @() morvel_fixed_format(uint64(4) + bitshift(uint64(65532), 16), zeros(1, 4, 'uint64'), int64(0)));
+expect_error('lumval:morvel_scientific_format:control', ...
+             @() morvel_scientific_format(uint64(0), zeros(1, 4, 'uint64'), int64(0)));
+
+% Nothing was written by the failed calls.
+if ~isequal(z, zeros(1, 3, 'uint64'))
+  error('lumval_test:touched', 'a failed call changed its result array');
+end
+
+% The message names the argument and what it needs.
+try
+  morvel_float_add(z, one, one, 1);
+catch err
+  if isempty(strfind(err.message, 'argument 4 (n) must be a precision of at least 2, got 1'))
+    error('lumval_test:message', 'unexpected message: %s', err.message);
+  end
+end
