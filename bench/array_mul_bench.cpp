@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <gmp.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -53,8 +54,12 @@ void gmp_sqr(benchmark::State &state) {
   }
 }
 
+// Every size, with a "min" statistic over the repetitions: on a shared
+// machine the fastest repetition is the steadiest figure
+// (--benchmark_repetitions=N --benchmark_report_aggregates_only=true).
 void sizes(benchmark::internal::Benchmark *b) {
   for (int64_t n : kSizes) b->Arg(n);
+  b->ComputeStatistics("min", [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); });
 }
 
 BENCHMARK(lumval_kernel<morvel_array_mul, false>)->Name("array_mul")->Apply(sizes);

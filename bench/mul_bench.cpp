@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 #include <mpfr.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -13,12 +14,12 @@ const std::vector<int64_t> kSizes = {2, 4, 8, 16, 32, 64, 128, 256, 512, 719, 72
 
 std::vector<uint64_t> operand(std::mt19937_64 &rng, int64_t n) {
   std::vector<uint64_t> x(static_cast<size_t>(n + 1));
-  x[0] = 0x3FFFFFFFFFFFFFFFull;
+  x[0] = 0x3FFFFFFFFFFFFFFFull;  // in [1, 2)
   for (int64_t i = 1; i <= n; ++i) x[static_cast<size_t>(i)] = rng();
   return x;
 }
 
-template <uint64_t (*Kernel)(uint64_t *, const uint64_t *, const uint64_t *, int64_t)>
+template <uint64_t (*Kernel)(uint64_t *, const uint64_t *, const uint64_t *, int64_t), bool PerProduct = false>
 void lumval_kernel(benchmark::State &state) {
   const int64_t n = state.range(0);
   std::mt19937_64 rng(1);
@@ -29,9 +30,11 @@ void lumval_kernel(benchmark::State &state) {
     benchmark::ClobberMemory();
   }
   // time per word product of the high-half product, n(n+1)/2 of them
-  state.counters["ns_per_word_product"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * static_cast<double>(n * (n + 1) / 2),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  if (PerProduct) {
+    state.counters["ns_per_word_product"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(n * (n + 1) / 2),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  }
 }
 
 void mpfr(benchmark::State &state) {
@@ -53,13 +56,17 @@ void mpfr(benchmark::State &state) {
   mpfr_clears(a, b, c, static_cast<mpfr_ptr>(nullptr));
 }
 
+// Every size, with a "min" statistic over the repetitions: on a shared
+// machine the fastest repetition is the steadiest figure
+// (--benchmark_repetitions=N --benchmark_report_aggregates_only=true).
 void sizes(benchmark::internal::Benchmark *b) {
   for (int64_t n : kSizes) b->Arg(n);
+  b->ComputeStatistics("min", [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); });
 }
 
 BENCHMARK(lumval_kernel<morvel_float_mul>)->Name("mul")->Apply(sizes);
 BENCHMARK(mpfr)->Name("mpfr_mul")->Apply(sizes);
-BENCHMARK(lumval_kernel<morvel_float_mul_h>)->Name("mul_h")->Apply(sizes);
+BENCHMARK(lumval_kernel<morvel_float_mul_h, true>)->Name("mul_h")->Apply(sizes);
 BENCHMARK(lumval_kernel<morvel_float_mul_k>)->Name("mul_k")->Apply(sizes);
 
 }  // namespace

@@ -25,8 +25,7 @@ namespace {
 
 constexpr i64 kArrayWords = 1024;  // so l = n+2 <= 1024 and n <= 1022
 constexpr i64 kMaxPrecision = kArrayWords - 2;
-constexpr i64 kPad = 4;            // zero words kept after the series arrays
-constexpr i64 kGuard = 2;          // extra estimate words when the product must be exact
+constexpr i64 kGuard = 2;             // extra estimate words when the product must be exact
 constexpr i64 kHalfProductMax = 719;  // morvel_array_mul: the estimate up to here
 
 constexpr u64 kTen19 = 0x8AC7230489E80000ull;  // 10^19, the largest power of ten in a word
@@ -58,58 +57,6 @@ bool all_zero(const u64 *a, i64 from, i64 l) {
     if (a[i] != 0) return false;
   }
   return true;
-}
-
-// T = T * y over l words, exactly as morvel_array_mul(T, T, y, l) gives it,
-// when words 0 .. f-1 of T are zero (1 <= f < l): only the partial products of
-// T's nonzero words are formed, on T + f, which is what saves the series most
-// of its work as its term shrinks. T and y carry kPad zero words after word
-// l - 1.
-//
-// Where the array product is the estimate (columns up to l, high words of
-// column l+1, rounded up on the word below when that reaches one half) the
-// shifted sum is the same sum without its zero products. Where it is the
-// exact product rounded to nearest, the shifted sum takes kGuard more words;
-// it falls short of the exact one by less than 2(l + kGuard) units of its
-// last word, so the rounding is decided from it unless the words below the
-// result lie that close to one half or to a carry: then the full product is
-// formed.
-void series_mul(u64 *T, const u64 *y, i64 l, i64 f) {
-  const bool estimate = flavour_windows || l <= kHalfProductMax;
-  const i64 g = estimate ? 0 : kGuard;
-  const i64 k = l - f + g;   // last column of the shifted sum
-  u64 t[kArrayWords + kPad];  // t[s] is product word f + s, s = 0 .. k+1
-  detail::high_half_product(t, T + f, y, k + 2, k);
-  bool up;
-  if (estimate) {
-    up = t[k + 1] >= kSign;
-  } else {
-    // the words below the result: G = t[l-f+1 ..], a fraction of one unit
-    const u64 g0 = t[l - f + 1], g1 = t[l - f + 2], g2 = t[l - f + 3];
-    const u64 slack = static_cast<u64>(2 * (k + 2));
-    const bool above_half = g0 > kSign || (g0 == kSign && (g1 | g2) != 0);
-    const bool below_half = g0 < kSign - 1 || (g0 == kSign - 1 && (g1 != kAllOnes || g2 <= kAllOnes - slack));
-    const bool no_carry = g0 != kAllOnes || g1 != kAllOnes || g2 <= kAllOnes - slack;
-    if (above_half && no_carry) {
-      up = true;
-    } else if (below_half) {
-      up = false;
-    } else {
-      morvel_array_mul(T, T, y, l);
-      return;
-    }
-  }
-  // one unit of word l-1 (product word l, t[l-f]), carried upward; a carry
-  // out of the product word f lands on word f-1 of the result (index f-2)
-  bool carry = false;
-  if (up) {
-    i64 i = l - f;
-    while (i >= 0 && ++t[i] == 0) --i;
-    carry = i < 0;
-  }
-  for (i64 i = 0; i < f - 1; ++i) T[i] = 0;
-  if (carry && f >= 2) T[f - 2] = 1;
-  for (i64 i = f - 1; i < l; ++i) T[i] = t[i - f + 1];
 }
 
 // v (< 10^count) as exactly `count` decimal digits, leading zeros included.
@@ -164,6 +111,57 @@ struct Control {
 
 namespace lumval {
 
+namespace detail {
+
+// Only the partial products of T's nonzero words are formed, on T + f. Where
+// the array product is the estimate (columns up to l, high words of column
+// l+1, rounded up on the word below when that reaches one half) the shifted
+// sum is the same sum without its zero products. Where it is the
+// exact product rounded to nearest, the shifted sum takes kGuard more words;
+// it falls short of the exact one by less than 2(l + kGuard) units of its
+// last word, so the rounding is decided from it unless the words below the
+// result lie that close to one half or to a carry: then the full product is
+// formed.
+void series_product(u64 *T, const u64 *y, i64 l, i64 f) {
+  const bool estimate = flavour_windows || l <= kHalfProductMax;
+  const i64 g = estimate ? 0 : kGuard;
+  const i64 k = l - f + g;          // last column of the shifted sum
+  u64 t[kArrayWords + kSeriesPad];  // t[s] is product word f + s, s = 0 .. k+1
+  high_half_product(t, T + f, y, k + 2, k);
+  bool up;
+  if (estimate) {
+    up = t[k + 1] >= kSign;
+  } else {
+    // the words below the result: G = t[l-f+1 ..], a fraction of one unit
+    const u64 g0 = t[l - f + 1], g1 = t[l - f + 2], g2 = t[l - f + 3];
+    const u64 slack = static_cast<u64>(2 * (k + 2));
+    const bool above_half = g0 > kSign || (g0 == kSign && (g1 | g2) != 0);
+    const bool below_half = g0 < kSign - 1 || (g0 == kSign - 1 && (g1 != kAllOnes || g2 <= kAllOnes - slack));
+    const bool no_carry = g0 != kAllOnes || g1 != kAllOnes || g2 <= kAllOnes - slack;
+    if (above_half && no_carry) {
+      up = true;
+    } else if (below_half) {
+      up = false;
+    } else {
+      morvel_array_mul(T, T, y, l);
+      return;
+    }
+  }
+  // one unit of word l-1 (product word l, t[l-f]), carried upward; a carry
+  // out of the product word f lands on word f-1 of the result (index f-2)
+  bool carry = false;
+  if (up) {
+    i64 i = l - f;
+    while (i >= 0 && ++t[i] == 0) --i;
+    carry = i < 0;
+  }
+  for (i64 i = 0; i < f - 1; ++i) T[i] = 0;
+  if (carry && f >= 2) T[f - 2] = 1;
+  for (i64 i = f - 1; i < l; ++i) T[i] = t[i - f + 1];
+}
+
+}  // namespace detail
+
 char *lumvt_hex2dec(u64 *p, i64 words, char *text, i64 digits) {
   if (digits <= 0) return text;
   if (words < 1) return fill_zeros(text, digits);
@@ -191,8 +189,8 @@ extern "C" void morvel_convert_pow(const uint64_t *x, int64_t *exponent, uint64_
   n = outer_int(n);
   if (n < 1 || n > kMaxPrecision) return;
   const i64 l = n + 2;
-  u64 W[kArrayWords], y[kArrayWords + kPad], T[kArrayWords + kPad];
-  for (i64 i = l; i < l + kPad; ++i) y[i] = T[i] = 0;
+  u64 W[kArrayWords], y[kArrayWords + detail::kSeriesPad], T[kArrayWords + detail::kSeriesPad];
+  for (i64 i = l; i < l + detail::kSeriesPad; ++i) y[i] = T[i] = 0;
 
   // E10 = floor(e log10 2); phi = e log10 2 - E10 in W's fraction words
   const i64 e = static_cast<i64>(exp_field(x[0])) - static_cast<i64>(kBias);
@@ -220,7 +218,7 @@ extern "C" void morvel_convert_pow(const uint64_t *x, int64_t *exponent, uint64_
   if (!all_zero(y, 0, l)) {
     for (u64 k = 2;; ++k) {
       if (first_nonzero > 0 && first_nonzero < l) {
-        series_mul(T, y, l, first_nonzero);
+        detail::series_product(T, y, l, first_nonzero);
       } else {
         morvel_array_mul(T, T, y, l);
       }

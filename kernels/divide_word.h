@@ -1,11 +1,12 @@
-// Division of two-word values by one invariant 64-bit word through a
-// precomputed reciprocal (Möller and Granlund, "Improved division by invariant
-// integers"). Shared by the array division and the division of a number by an
-// integer. Internal to the library.
+// Division by an invariant divisor through a precomputed reciprocal (Möller
+// and Granlund, "Improved division by invariant integers"): two words by one
+// word for the array division and the division of a number by an integer,
+// three words by two for the quotient estimates of the division of two
+// numbers. Internal to the library.
 //
-// The divisor is normalised (shifted left until its top bit is set); the
-// dividend words are shifted by the same amount on the fly, which leaves the
-// quotient unchanged and scales the remainder by 2^shift.
+// A one-word divisor is normalised (shifted left until its top bit is set);
+// the dividend words are shifted by the same amount on the fly, which leaves
+// the quotient unchanged and scales the remainder by 2^shift.
 #pragma once
 
 #include "word.h"

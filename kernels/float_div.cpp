@@ -54,44 +54,59 @@ inline void addmul_portable(u64 *nr, const u64 *b, u64 q, i64 k) {
 }
 
 // The same with mulx, adcx (low halves, carry flag) and adox (high halves,
-// overflow flag), two words per turn. Only lea, mov, mulx and jrcxz run
-// between the additions, so both flags survive the loop.
+// overflow flag), four words per turn; a first partial turn takes k mod 4
+// words, entered in the middle. Only lea, mov, mulx and jrcxz run between the
+// additions, so both flags survive the loop.
+#define LUMVAL_ADDMUL_WORD(off, h_in, h_out)              \
+  "mov   " #off "(%[b],%%rcx,8), %[x]\n\t"                \
+  "mulx  %[x], %[lo], %[" #h_out "]\n\t"                  \
+  "mov   " #off "(%[nr],%%rcx,8), %[x]\n\t"               \
+  "adcx  %[lo], %[x]\n\t"                                 \
+  "adox  %[" #h_in "], %[x]\n\t"                          \
+  "mov   %[x], " #off "(%[nr],%%rcx,8)\n\t"
 inline void addmul_bmi2(u64 *nr, const u64 *b, u64 q, i64 k) {
-  u64 j = static_cast<u64>(k), h, lo, hi;
+  u64 j = static_cast<u64>(k), h, hi, lo, x;
   __asm__ volatile(
-      "test  $1, %%cl\n\t"
-      "jz    1f\n\t"
+      "mov   %%ecx, %k[x]\n\t"
+      "neg   %k[x]\n\t"
+      "and   $3, %k[x]\n\t"  // words skipped in the first turn
+      "add   %[x], %%rcx\n\t"
+      "cmp   $2, %k[x]\n\t"
+      "je    12f\n\t"
+      "ja    13f\n\t"
+      "cmp   $1, %k[x]\n\t"
+      "je    11f\n\t"
       "xor   %k[h], %k[h]\n\t"  // clears both flags
-      "mulx  (%[b],%%rcx,8), %[lo], %[h]\n\t"
-      "adcx  (%[nr],%%rcx,8), %[lo]\n\t"
-      "mov   %[lo], (%[nr],%%rcx,8)\n\t"
-      "lea   -1(%%rcx), %%rcx\n\t"
-      "jmp   2f\n"
-      "1:\n\t"
-      "xor   %k[h], %k[h]\n"
-      "2:\n\t"
-      "jrcxz 4f\n"
-      "3:\n\t"
-      "mulx  (%[b],%%rcx,8), %[lo], %[hi]\n\t"
-      "adcx  (%[nr],%%rcx,8), %[lo]\n\t"
-      "adox  %[h], %[lo]\n\t"
-      "mov   %[lo], (%[nr],%%rcx,8)\n\t"
-      "mulx  -8(%[b],%%rcx,8), %[lo], %[h]\n\t"
-      "adcx  -8(%[nr],%%rcx,8), %[lo]\n\t"
-      "adox  %[hi], %[lo]\n\t"
-      "mov   %[lo], -8(%[nr],%%rcx,8)\n\t"
-      "lea   -2(%%rcx), %%rcx\n\t"
-      "jrcxz 4f\n\t"
-      "jmp   3b\n"
-      "4:\n\t"
-      "mov   (%[nr]), %[lo]\n\t"
-      "adcx  %%rdx, %[lo]\n\t"
-      "adox  %[h], %[lo]\n\t"
-      "mov   %[lo], (%[nr])"
-      : "+c"(j), [h] "=&r"(h), [lo] "=&r"(lo), [hi] "=&r"(hi)
+      "xor   %k[hi], %k[hi]\n"
+      "20:\n\t" LUMVAL_ADDMUL_WORD(0, h, hi)
+      "21:\n\t" LUMVAL_ADDMUL_WORD(-8, hi, h)
+      "22:\n\t" LUMVAL_ADDMUL_WORD(-16, h, hi)
+      "23:\n\t" LUMVAL_ADDMUL_WORD(-24, hi, h)
+      "lea   -4(%%rcx), %%rcx\n\t"
+      "jrcxz 30f\n\t"
+      "jmp   20b\n"
+      "11:\n\t"
+      "xor   %k[h], %k[h]\n\t"
+      "xor   %k[hi], %k[hi]\n\t"
+      "jmp   21b\n"
+      "12:\n\t"
+      "xor   %k[h], %k[h]\n\t"
+      "xor   %k[hi], %k[hi]\n\t"
+      "jmp   22b\n"
+      "13:\n\t"
+      "xor   %k[h], %k[h]\n\t"
+      "xor   %k[hi], %k[hi]\n\t"
+      "jmp   23b\n"
+      "30:\n\t"
+      "mov   (%[nr]), %[x]\n\t"  // the integer word: + q + the last high half
+      "adcx  %%rdx, %[x]\n\t"
+      "adox  %[h], %[x]\n\t"
+      "mov   %[x], (%[nr])"
+      : "+c"(j), [h] "=&r"(h), [hi] "=&r"(hi), [lo] "=&r"(lo), [x] "=&r"(x)
       : [nr] "r"(nr), [b] "r"(b), "d"(q)
       : "cc", "memory");
 }
+#undef LUMVAL_ADDMUL_WORD
 
 // R = ~nr[0..k] >= (1, b[1..k])?
 inline bool residual_reaches(const u64 *nr, const u64 *b, i64 k) {
@@ -215,7 +230,7 @@ extern "C" uint64_t morvel_float_div(uint64_t *c, const uint64_t *a, const uint6
         if (r == 0) r = divisor_reciprocal(b[1]);  // never 0 once formed
         q = r0 * r + static_cast<u64>((static_cast<u128>(r1) * r) >> 64);
       }
-      if (bmi2) {
+      if (bmi2 && k >= 4) {
         addmul_bmi2(rp, b, q, k);
       } else {
         addmul_portable(rp, b, q, k);

@@ -11,6 +11,7 @@
 
 extern "C" uint64_t morvel_float_idiv(uint64_t *c, const uint64_t *a, int64_t k, int64_t n) {
   using namespace lumval;
+  if (n < 1) return 0;  // outside the contract: nothing to do
   const u64 ea_word = a[0];
   const u64 sign = sign_of(ea_word) ^ (k < 0 ? kSign : 0);
   if (is_zero(ea_word)) {  // 0 / k, 0 / 0 included

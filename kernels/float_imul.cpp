@@ -13,6 +13,7 @@
 
 extern "C" uint64_t morvel_float_imul(uint64_t *c, const uint64_t *a, int64_t k, int64_t n) {
   using namespace lumval;
+  if (n < 1) return 0;  // outside the contract: nothing to do
   const u64 ea_word = a[0];
   if (k == 0) {  // also infinity * 0: a zero with a's sign
     c[0] = sign_of(ea_word);

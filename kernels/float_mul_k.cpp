@@ -1,7 +1,9 @@
 // The exact product of numbers by the Karatsuba engine, with an exact guard
 // word.
 #include "lumval.h"
+#include "cpu.h"
 #include "mul_common.h"
+#include "mul_rows.h"
 #include "product_engine.h"
 #include "word.h"
 
@@ -25,7 +27,7 @@ extern "C" uint64_t morvel_float_mul_k(uint64_t *c, const uint64_t *a, const uin
   // p[0 .. 2n-1]: the fraction words 1 .. 2n of A * B
   u64 p[engine_workspace_words(n)];
   engine_product(p, a + 1, b + 1, n);
-  const u64 carry = significand_sum(p, a + 1, b + 1, n);
+  const u64 carry = use_bmi2_adx() ? add_add_n_adx(p, p, a + 1, b + 1, n) : significand_sum(p, a + 1, b + 1, n);
   const u64 out = normalise(c + 1, p, carry, n);
 
   u64 sticky = 0;

@@ -12,6 +12,7 @@ namespace lumval::detail {
 // part of the product is 1 + the returned carry.
 inline u64 significand_sum(u64 *s, const u64 *a, const u64 *b, i64 n) {
   unsigned c1 = 0, c2 = 0;
+#pragma GCC unroll 16
   for (i64 k = n - 1; k >= 0; --k) {
     const u64 t = add_carry(s[k], a[k], c1, c1);
     s[k] = add_carry(t, b[k], c2, c2);
@@ -25,10 +26,12 @@ inline u64 significand_sum(u64 *s, const u64 *a, const u64 *b, i64 n) {
 // returned bit is the one shifted out (bit 0 of s[n-1]), else 0.
 inline u64 normalise(u64 *m, const u64 *s, u64 carry, i64 n) {
   if (carry == 0) {
+#pragma GCC unroll 16
     for (i64 k = 0; k < n; ++k) m[k] = s[k];
     return 0;
   }
   const u64 out = s[n - 1] & 1u;
+#pragma GCC unroll 16
   for (i64 k = n - 1; k >= 1; --k) m[k] = (s[k] >> 1) | (s[k - 1] << 63);
   m[0] = (s[0] >> 1) | ((carry >> 1) << 63);  // integer part 3 leaves a 1 above s[0]
   return out;

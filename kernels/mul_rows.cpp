@@ -13,144 +13,94 @@ namespace {
 constexpr i64 kRowWords = LUMVAL_ROW_WORDS;
 static_assert(kRowWords == kShortRow);
 
-// One row of 1 <= len <= kRowWords words: r += u * v + cin. The body handles
-// word kRowWords-1-i in slot i; every slot has the same size (32-bit
-// displacements throughout), so the row enters at slot kRowWords - len.
-u64 addmul_row(u64 *r, const u64 *u, i64 len, u64 v, u64 cin) {
-  u64 lo, h0 = cin, h1 = cin, tmp;
-  u64 idx = static_cast<u64>(kRowWords - len);
+}  // namespace
+
+void mul_basecase_adx(u64 *r, const u64 *x, i64 nx, const u64 *y, i64 ny) {
+  for (i64 k = ny; k < ny + nx; ++k) r[k] = 0;
+  // row j adds x * y[j] into r[j+1 .. j+nx] and stores its carry word in r[j],
+  // from j = ny-1 up; every row enters the unrolled body at the same slot
+  u64 lo, h0, h1, tmp, v;
+  u64 *rp = r + ny;            // r + j + 1
+  const u64 *yp = y + ny - 1;  // y + j
+  u64 rows = static_cast<u64>(ny);
+  u64 idx = static_cast<u64>(kRowWords - nx);
   __asm__ volatile(
       "jmp 20f\n"
       "10:\n\t"
       ".set .Llumval_w, " LUMVAL_STR(LUMVAL_ROW_WORDS) "-1\n\t"
       ".rept " LUMVAL_STR(LUMVAL_ROW_WORDS) "/2\n\t"
-      "%{disp32%} mulx 8*.Llumval_w(%[u]), %[lo], %[h0]\n\t"
+      "%{disp32%} mulx 8*.Llumval_w(%[x]), %[lo], %[h0]\n\t"
       "adcx %[h1], %[lo]\n\t"
-      "%{disp32%} adox 8*.Llumval_w(%[r]), %[lo]\n\t"
-      "%{disp32%} mov %[lo], 8*.Llumval_w(%[r])\n\t"
+      "%{disp32%} adox 8*.Llumval_w(%[rp]), %[lo]\n\t"
+      "%{disp32%} mov %[lo], 8*.Llumval_w(%[rp])\n\t"
       ".set .Llumval_w, .Llumval_w-1\n\t"
-      "%{disp32%} mulx 8*.Llumval_w(%[u]), %[lo], %[h1]\n\t"
+      "%{disp32%} mulx 8*.Llumval_w(%[x]), %[lo], %[h1]\n\t"
       "adcx %[h0], %[lo]\n\t"
-      "%{disp32%} adox 8*.Llumval_w(%[r]), %[lo]\n\t"
-      "%{disp32%} mov %[lo], 8*.Llumval_w(%[r])\n\t"
+      "%{disp32%} adox 8*.Llumval_w(%[rp]), %[lo]\n\t"
+      "%{disp32%} mov %[lo], 8*.Llumval_w(%[rp])\n\t"
       ".set .Llumval_w, .Llumval_w-1\n\t"
       ".endr\n"
       "11:\n\t"
       "mov $0, %k[lo]\n\t"
       "adcx %[lo], %[h1]\n\t"
       "adox %[lo], %[h1]\n\t"
-      "jmp 30f\n"
+      "mov %[h1], -8(%[rp])\n\t"
+      "lea -8(%[rp]), %[rp]\n\t"
+      "lea -8(%[yp]), %[yp]\n\t"
+      "dec %[rows]\n\t"
+      "jz 30f\n"
+      "21:\n\t"
+      "mov (%[yp]), %%rdx\n\t"
+      "xor %k[h0], %k[h0]\n\t"
+      "xor %k[h1], %k[h1]\n\t"
+      "jmp *%[tmp]\n"
       "20:\n\t"
       "imul $((11b-10b)/" LUMVAL_STR(LUMVAL_ROW_WORDS) "), %[idx], %[idx]\n\t"
       "lea 10b(%%rip), %[tmp]\n\t"
       "add %[idx], %[tmp]\n\t"
-      "xor %k[lo], %k[lo]\n\t"
-      "jmp *%[tmp]\n"
+      "jmp 21b\n"
       "30:\n\t"
-      : [lo] "=&r"(lo), [h0] "+&r"(h0), [h1] "+&r"(h1), [idx] "+&r"(idx), [tmp] "=&r"(tmp)
-      : [u] "r"(u), [r] "r"(r), "d"(v)
+      : [lo] "=&r"(lo), [h0] "=&r"(h0), [h1] "=&r"(h1), [idx] "+&r"(idx), [tmp] "=&r"(tmp), [rp] "+&r"(rp),
+        [yp] "+&r"(yp), [rows] "+&r"(rows), "=&d"(v)
+      : [x] "r"(x)
       : "cc", "memory");
-  return h1;
 }
 
-// r = u * v + cin, one row of 1 <= len <= kRowWords words, as addmul_row.
-u64 mul_row(u64 *r, const u64 *u, i64 len, u64 v, u64 cin) {
-  u64 lo, h0 = cin, h1 = cin, tmp;
-  u64 idx = static_cast<u64>(kRowWords - len);
-  __asm__ volatile(
-      "jmp 20f\n"
-      "10:\n\t"
-      ".set .Llumval_w, " LUMVAL_STR(LUMVAL_ROW_WORDS) "-1\n\t"
-      ".rept " LUMVAL_STR(LUMVAL_ROW_WORDS) "/2\n\t"
-      "%{disp32%} mulx 8*.Llumval_w(%[u]), %[lo], %[h0]\n\t"
-      "adcx %[h1], %[lo]\n\t"
-      "%{disp32%} mov %[lo], 8*.Llumval_w(%[r])\n\t"
-      ".set .Llumval_w, .Llumval_w-1\n\t"
-      "%{disp32%} mulx 8*.Llumval_w(%[u]), %[lo], %[h1]\n\t"
-      "adcx %[h0], %[lo]\n\t"
-      "%{disp32%} mov %[lo], 8*.Llumval_w(%[r])\n\t"
-      ".set .Llumval_w, .Llumval_w-1\n\t"
-      ".endr\n"
-      "11:\n\t"
-      "mov $0, %k[lo]\n\t"
-      "adcx %[lo], %[h1]\n\t"
-      "jmp 30f\n"
-      "20:\n\t"
-      "imul $((11b-10b)/" LUMVAL_STR(LUMVAL_ROW_WORDS) "), %[idx], %[idx]\n\t"
-      "lea 10b(%%rip), %[tmp]\n\t"
-      "add %[idx], %[tmp]\n\t"
-      "xor %k[lo], %k[lo]\n\t"
-      "jmp *%[tmp]\n"
-      "30:\n\t"
-      : [lo] "=&r"(lo), [h0] "+&r"(h0), [h1] "+&r"(h1), [idx] "+&r"(idx), [tmp] "=&r"(tmp)
-      : [u] "r"(u), [r] "r"(r), "d"(v)
-      : "cc", "memory");
-  return h1;
-}
+// The carry loops below run from the last word toward word 0 through a body
+// of 16 equal-sized slots (32-bit displacements throughout), entered at the
+// slot that makes the last word come first; the count runs in rcx so that lea
+// and jrcxz leave the flags alone.
+#define LUMVAL_CARRY_SLOT(op)                                          \
+  "%{disp32%} mov -8*(.Llumval_s+1)(%[a],%%rcx,8), %[t]\n\t"           \
+  "%{disp32%} " op " -8*(.Llumval_s+1)(%[b],%%rcx,8), %[t]\n\t"        \
+  "%{disp32%} mov %[t], -8*(.Llumval_s+1)(%[r],%%rcx,8)\n\t"           \
+  ".set .Llumval_s, .Llumval_s+1\n\t"
 
-}  // namespace
-
-u64 addmul_1_adx(u64 *r, const u64 *u, i64 n, u64 v, u64 cin) {
-  while (n > kRowWords) {
-    n -= kRowWords;
-    cin = addmul_row(r + n, u + n, kRowWords, v, cin);
-  }
-  return addmul_row(r, u, n, v, cin);
-}
-
-u64 addmul_short_adx(u64 *r, const u64 *u, i64 n, u64 v, u64 cin) { return addmul_row(r, u, n, v, cin); }
-
-u64 mul_1_adx(u64 *r, const u64 *u, i64 n, u64 v, u64 cin) {
-  while (n > kRowWords) {
-    n -= kRowWords;
-    cin = mul_row(r + n, u + n, kRowWords, v, cin);
-  }
-  return mul_row(r, u, n, v, cin);
-}
-
-// The loops run from the last word toward word 0, four words a round; a run
-// of n words enters the body at the slot that makes its last word come first.
-// dec leaves CF alone.
-#define LUMVAL_CARRY_LOOP(op)                                                \
-  u64 t;                                                                     \
-  u64 e = static_cast<u64>(-n) & 3u;                                         \
-  u64 cnt = static_cast<u64>(n) + e;                                         \
-  u64 rounds = cnt >> 2;                                                     \
-  __asm__ volatile(                                                          \
-      "cmp $2, %[e]\n\t"                                                     \
-      "je 22f\n\t"                                                           \
-      "ja 23f\n\t"                                                           \
-      "test %[e], %[e]\n\t"                                                  \
-      "jne 21f\n\t"                                                          \
-      "bt $0, %[ci]\n\t"                                                     \
-      "jmp 0f\n"                                                             \
-      "21: bt $0, %[ci]\n\t"                                                 \
-      "jmp 1f\n"                                                             \
-      "22: bt $0, %[ci]\n\t"                                                 \
-      "jmp 2f\n"                                                             \
-      "23: bt $0, %[ci]\n\t"                                                 \
-      "jmp 3f\n\t"                                                           \
-      ".p2align 4\n"                                                         \
-      "0:\n\t"                                                               \
-      "mov -8(%[a],%[c],8), %[t]\n\t" op " -8(%[b],%[c],8), %[t]\n\t"        \
-      "mov %[t], -8(%[r],%[c],8)\n"                                          \
-      "1:\n\t"                                                               \
-      "mov -16(%[a],%[c],8), %[t]\n\t" op " -16(%[b],%[c],8), %[t]\n\t"      \
-      "mov %[t], -16(%[r],%[c],8)\n"                                         \
-      "2:\n\t"                                                               \
-      "mov -24(%[a],%[c],8), %[t]\n\t" op " -24(%[b],%[c],8), %[t]\n\t"      \
-      "mov %[t], -24(%[r],%[c],8)\n"                                         \
-      "3:\n\t"                                                               \
-      "mov -32(%[a],%[c],8), %[t]\n\t" op " -32(%[b],%[c],8), %[t]\n\t"      \
-      "mov %[t], -32(%[r],%[c],8)\n\t"                                       \
-      "lea -4(%[c]), %[c]\n\t"                                               \
-      "dec %[rounds]\n\t"                                                    \
-      "jnz 0b\n\t"                                                           \
-      "mov $0, %k[t]\n\t"                                                    \
-      "adc $0, %k[t]\n\t"                                                    \
-      : [t] "=&r"(t), [e] "+&r"(e), [c] "+&r"(cnt), [rounds] "+&r"(rounds) \
-      : [a] "r"(a), [b] "r"(b), [r] "r"(r), [ci] "r"(cin)                    \
-      : "cc", "memory");                                                     \
+#define LUMVAL_CARRY_LOOP(op)                                                   \
+  u64 t, tmp;                                                                   \
+  u64 e = static_cast<u64>(-n) & 15u;                                           \
+  u64 cnt = static_cast<u64>(n) + e;                                            \
+  __asm__ volatile(                                                             \
+      "jmp 20f\n"                                                               \
+      "10:\n\t"                                                                 \
+      ".set .Llumval_s, 0\n\t"                                                  \
+      ".rept 16\n\t" LUMVAL_CARRY_SLOT(op) ".endr\n"                            \
+      "11:\n\t"                                                                 \
+      "lea -16(%%rcx), %%rcx\n\t"                                               \
+      "jrcxz 30f\n\t"                                                           \
+      "jmp 10b\n"                                                               \
+      "20:\n\t"                                                                 \
+      "imul $((11b-10b)/16), %[e], %[e]\n\t"                                    \
+      "lea 10b(%%rip), %[tmp]\n\t"                                              \
+      "add %[e], %[tmp]\n\t"                                                    \
+      "bt $0, %[ci]\n\t"                                                        \
+      "jmp *%[tmp]\n"                                                           \
+      "30:\n\t"                                                                 \
+      "mov $0, %k[t]\n\t"                                                       \
+      "adc $0, %k[t]\n\t"                                                       \
+      : [t] "=&r"(t), [tmp] "=&r"(tmp), [e] "+&r"(e), "+&c"(cnt)                 \
+      : [a] "r"(a), [b] "r"(b), [r] "r"(r), [ci] "r"(cin)                       \
+      : "cc", "memory");                                                        \
   return t;
 
 u64 add_n_adx(u64 *r, const u64 *a, const u64 *b, i64 n, u64 cin) { LUMVAL_CARRY_LOOP("adc") }
@@ -158,5 +108,68 @@ u64 add_n_adx(u64 *r, const u64 *a, const u64 *b, i64 n, u64 cin) { LUMVAL_CARRY
 u64 sub_n_adx(u64 *r, const u64 *a, const u64 *b, i64 n, u64 cin) { LUMVAL_CARRY_LOOP("sbb") }
 
 #undef LUMVAL_CARRY_LOOP
+#undef LUMVAL_CARRY_SLOT
+
+// r = a + b -/+ c over two carry chains: b through OF (adox), c through CF
+// (adcx, with c complemented and CF starting at 1 for a subtraction). The
+// body of 16 equal-sized slots is entered at the slot that makes the last
+// word come first; the count runs in rcx so that lea and jrcxz leave both
+// flags alone.
+#define LUMVAL_TWO_CHAIN_SLOT(cword)                                  \
+  "%{disp32%} mov -8*(.Llumval_s+1)(%[a],%%rcx,8), %[t]\n\t"          \
+  "%{disp32%} mov -8*(.Llumval_s+1)(%[c],%%rcx,8), %[w]\n\t" cword   \
+  "%{disp32%} adox -8*(.Llumval_s+1)(%[b],%%rcx,8), %[t]\n\t"         \
+  "adcx %[w], %[t]\n\t"                                              \
+  "%{disp32%} mov %[t], -8*(.Llumval_s+1)(%[r],%%rcx,8)\n\t"          \
+  ".set .Llumval_s, .Llumval_s+1\n\t"
+
+#define LUMVAL_TWO_CHAIN_LOOP(cword, cin)                                      \
+  u64 t, w, tmp;                                                               \
+  u64 e = static_cast<u64>(-n) & 15u;                                          \
+  u64 cnt = static_cast<u64>(n) + e;                                           \
+  u64 cf = cin, of = 0;                                                        \
+  __asm__ volatile(                                                            \
+      "jmp 20f\n"                                                              \
+      "10:\n\t"                                                                \
+      ".set .Llumval_s, 0\n\t"                                                 \
+      ".rept 16\n\t" LUMVAL_TWO_CHAIN_SLOT(cword) ".endr\n"                    \
+      "11:\n\t"                                                                \
+      "lea -16(%%rcx), %%rcx\n\t"                                              \
+      "jrcxz 30f\n\t"                                                          \
+      "jmp 10b\n"                                                              \
+      "20:\n\t"                                                                \
+      "imul $((11b-10b)/16), %[e], %[e]\n\t"                                   \
+      "lea 10b(%%rip), %[tmp]\n\t"                                             \
+      "add %[e], %[tmp]\n\t"                                                   \
+      "xor %k[t], %k[t]\n\t"                                                   \
+      "bt $0, %[cf]\n\t"                                                       \
+      "jmp *%[tmp]\n"                                                          \
+      "30:\n\t"                                                                \
+      "mov $0, %k[cf]\n\t"                                                     \
+      "mov $0, %k[of]\n\t"                                                     \
+      "adcx %[cf], %[cf]\n\t"                                                  \
+      "adox %[of], %[of]\n\t"                                                  \
+      : [t] "=&r"(t), [w] "=&r"(w), [tmp] "=&r"(tmp), [e] "+&r"(e), "+&c"(cnt), \
+        [cf] "+&r"(cf), [of] "+&r"(of)                                          \
+      : [a] "r"(a), [b] "r"(b), [c] "r"(c), [r] "r"(r)                         \
+      : "cc", "memory");
+
+#define LUMVAL_PLAIN ""
+#define LUMVAL_COMPLEMENT "not %[w]\n\t"
+
+u64 add_add_n_adx(u64 *r, const u64 *a, const u64 *b, const u64 *c, i64 n) {
+  LUMVAL_TWO_CHAIN_LOOP(LUMVAL_PLAIN, 0)
+  return cf + of;
+}
+
+u64 add_sub_n_adx(u64 *r, const u64 *a, const u64 *b, const u64 *c, i64 n) {
+  LUMVAL_TWO_CHAIN_LOOP(LUMVAL_COMPLEMENT, 1)
+  return cf + of - 1;  // c complemented added 2^(64n) - 1 - c, and CF began at 1
+}
+
+#undef LUMVAL_PLAIN
+#undef LUMVAL_COMPLEMENT
+#undef LUMVAL_TWO_CHAIN_LOOP
+#undef LUMVAL_TWO_CHAIN_SLOT
 
 }  // namespace lumval::detail

@@ -1,15 +1,16 @@
-// Row primitives of the products: word vector times one word, added to or
-// stored into a word vector, and carry-chain additions and subtractions.
-// Internal to the library.
+// Word-vector primitives of the products: schoolbook rows and carry-chain
+// additions and subtractions. Internal to the library.
 //
 // Every vector here is stored MOST significant word first (word 0 at the
 // lowest address), like the mantissa of a number and a fixed-point array;
-// carries run from the last word toward word 0.
+// carries run from the last word toward word 0, one word at a time: a result
+// may be the same storage as its first operand, and may overlap another
+// operand wherever each of its words is read before a word of the result at a
+// lower index is written.
 //
-// Each primitive has two forms selected by the template flag Adx: mulx with
-// the two independent carry chains of adcx/adox, and a portable form on
-// unsigned __int128. Both give the same bits. The Adx forms may only be
-// called where lumval::use_bmi2_adx() is true.
+// The portable forms work on unsigned __int128; the _adx forms use mulx,
+// adcx and adox and may only be called where lumval::use_bmi2_adx() is true.
+// Both give the same bits.
 #pragma once
 
 #include "word.h"
@@ -40,19 +41,6 @@ inline u64 mul_1_port(u64 *r, const u64 *u, i64 n, u64 v, u64 cin) {
   return c;
 }
 
-// r[0..n-1] -= u[0..n-1] * v + cin; returns the word borrowed out of r[0].
-inline u64 submul_1_port(u64 *r, const u64 *u, i64 n, u64 v, u64 cin) {
-  u64 c = cin;
-  for (i64 k = n - 1; k >= 0; --k) {
-    const u128 t = static_cast<u128>(u[k]) * v + c;
-    const u64 lo = static_cast<u64>(t);
-    const u64 rk = r[k];
-    r[k] = rk - lo;
-    c = static_cast<u64>(t >> 64) + (rk < lo ? 1u : 0u);
-  }
-  return c;
-}
-
 // r = a + b + cin (cin 0 or 1); returns the carry out of word 0.
 inline u64 add_n_port(u64 *r, const u64 *a, const u64 *b, i64 n, u64 cin = 0) {
   unsigned c = static_cast<unsigned>(cin);
@@ -69,36 +57,27 @@ inline u64 sub_n_port(u64 *r, const u64 *a, const u64 *b, i64 n, u64 bin = 0) {
 
 // ---- mulx / adcx / adox forms (mul_rows.cpp) ------------------------------
 //
-// The row kernels run a fully unrolled body entered at the word that makes
-// the row's last word come first, so that a row costs no loop branches; rows
-// longer than the body go in pieces from the last word up. The additions and
-// subtractions keep CF across a dec/jnz loop.
+// The schoolbook rows run a fully unrolled body of kShortRow words entered at
+// the word that makes the row's last word come first, so that a row costs no
+// loop branches. The additions and subtractions run through an unrolled body
+// of 16 words in the same way.
 
-u64 addmul_1_adx(u64 *r, const u64 *u, i64 n, u64 v, u64 cin);
-// The same for rows of at most kShortRow words, without the splitting.
 inline constexpr i64 kShortRow = 80;
-u64 addmul_short_adx(u64 *r, const u64 *u, i64 n, u64 v, u64 cin);
-u64 mul_1_adx(u64 *r, const u64 *u, i64 n, u64 v, u64 cin);
+
+// r[0 .. nx+ny-1] = x * y, one row per word of y; 1 <= nx <= kShortRow,
+// ny >= 1; r overlaps neither operand.
+void mul_basecase_adx(u64 *r, const u64 *x, i64 nx, const u64 *y, i64 ny);
+// As add_n_port and sub_n_port.
 u64 add_n_adx(u64 *r, const u64 *a, const u64 *b, i64 n, u64 cin = 0);
 u64 sub_n_adx(u64 *r, const u64 *a, const u64 *b, i64 n, u64 bin = 0);
+// r = a + b + c; returns the carry out of word 0, 0, 1 or 2.
+u64 add_add_n_adx(u64 *r, const u64 *a, const u64 *b, const u64 *c, i64 n);
+// r = a + b - c; returns the signed carry out of word 0 (-1, 0 or 1) as a
+// 64-bit two's complement word.
+u64 add_sub_n_adx(u64 *r, const u64 *a, const u64 *b, const u64 *c, i64 n);
 
 // ---- chosen form ---------------------------------------------------------
 
-template <bool Adx>
-inline u64 addmul_1(u64 *r, const u64 *u, i64 n, u64 v, u64 cin = 0) {
-  if constexpr (Adx) return addmul_1_adx(r, u, n, v, cin);
-  return addmul_1_port(r, u, n, v, cin);
-}
-template <bool Adx>
-inline u64 addmul_short(u64 *r, const u64 *u, i64 n, u64 v, u64 cin = 0) {
-  if constexpr (Adx) return addmul_short_adx(r, u, n, v, cin);
-  return addmul_1_port(r, u, n, v, cin);
-}
-template <bool Adx>
-inline u64 mul_1(u64 *r, const u64 *u, i64 n, u64 v, u64 cin = 0) {
-  if constexpr (Adx) return mul_1_adx(r, u, n, v, cin);
-  return mul_1_port(r, u, n, v, cin);
-}
 template <bool Adx>
 inline u64 add_n(u64 *r, const u64 *a, const u64 *b, i64 n, u64 cin = 0) {
   if constexpr (Adx) return add_n_adx(r, a, b, n, cin);
@@ -119,18 +98,6 @@ inline u64 add_1(u64 *r, i64 n, u64 c) {
   if (w >= c) return 0;
   for (i64 k = n - 2; k >= 0; --k) {
     if (++r[k] != 0) return 0;
-  }
-  return 1;
-}
-
-// Subtracts c from r[0..n-1] at its last word; returns the borrow out of word 0.
-inline u64 sub_1(u64 *r, i64 n, u64 c) {
-  if (c == 0) return 0;
-  const u64 w = r[n - 1];
-  r[n - 1] = w - c;
-  if (w >= c) return 0;
-  for (i64 k = n - 2; k >= 0; --k) {
-    if (r[k]-- != 0) return 0;
   }
   return 1;
 }

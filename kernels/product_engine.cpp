@@ -14,15 +14,15 @@ namespace {
 
 // ---- schoolbook ------------------------------------------------------------
 
-// r[0 .. nx+ny-1] = x[0 .. nx-1] * y[0 .. ny-1]; nx, ny >= 1.
+// r[0 .. nx+ny-1] = x[0 .. nx-1] * y[0 .. ny-1]; 1 <= nx <= kShortRow, ny >= 1.
 template <bool Adx>
 void basecase(u64 *r, const u64 *x, i64 nx, const u64 *y, i64 ny) {
-  // one row per word of y, from its last word up; row j lands on r[j .. j+nx]
-  r[ny - 1] = mul_1<Adx>(r + ny, x, nx, y[ny - 1]);
-  if (nx <= kShortRow) {
-    for (i64 j = ny - 2; j >= 0; --j) r[j] = addmul_short<Adx>(r + j + 1, x, nx, y[j]);
+  if constexpr (Adx) {
+    mul_basecase_adx(r, x, nx, y, ny);
   } else {
-    for (i64 j = ny - 2; j >= 0; --j) r[j] = addmul_1<Adx>(r + j + 1, x, nx, y[j]);
+    // one row per word of y, from its last word up; row j lands on r[j .. j+nx]
+    r[ny - 1] = mul_1_port(r + ny, x, nx, y[ny - 1], 0);
+    for (i64 j = ny - 2; j >= 0; --j) r[j] = addmul_1_port(r + j + 1, x, nx, y[j], 0);
   }
 }
 
@@ -71,13 +71,19 @@ void combine(const Frame &f) {
   // The window D[l .. l+2h-1] overlaps P1 = D[0 .. 2h-1] from word l on; added
   // from the last word up, each word of P1 is read before the window reaches it.
   u64 *const w = d + l;
-  u64 carry = add_n<Adx>(w, w, d, 2 * h);
-  carry += add_n<Adx>(w, w, p2w, 2 * h);
   const u64 *const m = d + 4 * h;
-  if (f.sign == 0) {
-    carry -= sub_n<Adx>(w, w, m, 2 * h);
+  u64 carry;
+  if constexpr (Adx) {
+    carry = f.sign == 0 ? add_sub_n_adx(w, w, d, m, 2 * h) : add_add_n_adx(w, w, d, m, 2 * h);
+    carry += add_n_adx(w, w, p2w, 2 * h);
   } else {
-    carry += add_n<Adx>(w, w, m, 2 * h);
+    carry = add_n_port(w, w, d, 2 * h);
+    carry += add_n_port(w, w, p2w, 2 * h);
+    if (f.sign == 0) {
+      carry -= sub_n_port(w, w, m, 2 * h);
+    } else {
+      carry += add_n_port(w, w, m, 2 * h);
+    }
   }
   add_1(d, l, carry);
 }
@@ -141,19 +147,20 @@ void engine(u64 *ws, const u64 *x, const u64 *y, i64 s) {
 // ---- the high-half product -------------------------------------------------
 
 // Triangles of up to kHalfFixedWords columns are summed by the unrolled
-// column code, those up to kHalfRowWords by rows; larger ones are split into
-// a rectangle and two triangles of about half the size.
+// column code; larger ones are split into a rectangle and two triangles of
+// about half the size.
 constexpr i64 kHalfFixedWords = 16;
-constexpr i64 kHalfRowWords = 80;
 
 // The unrolled column code for k + 1 <= kHalfFixedWords, on operands of
-// k + 2 words.
+// k + 1 words.
+template <int K, bool Adx>
+void fixed_leaf(u64 *t, const u64 *x, const u64 *y) {
+  half_fixed<K + 1, K, Adx>(t, x, y);
+}
 using FixedHalf = void (*)(u64 *, const u64 *, const u64 *);
 template <bool Adx, int... K>
 constexpr auto make_fixed_table(std::integer_sequence<int, K...>) {
-  return std::array<FixedHalf, sizeof...(K)>{+[](u64 *t, const u64 *x, const u64 *y) {
-    half_fixed<K + 2, K, Adx>(t, x, y);
-  }...};
+  return std::array<FixedHalf, sizeof...(K)>{fixed_leaf<K, Adx>...};
 }
 template <bool Adx>
 constexpr auto kFixedHalf = make_fixed_table<Adx>(std::make_integer_sequence<int, kHalfFixedWords>{});
@@ -186,27 +193,6 @@ void rectangle(u64 *r, const u64 *x, i64 nx, const u64 *y, i64 ny) {
   for (i64 k = 0; k < nx + ny; ++k) r[k] = ws[skip + k];
 }
 
-// The high-half sum of x[0 .. nx-1] and y[0 .. ny-1] at column k, by rows:
-// row i holds x[i] * y[j] for j <= k - i in full and the high word of
-// x[i] * y[k+1-i]; the rows run from the shortest up, so that the carry word
-// of row i lands on r[i], which no earlier row has touched.
-template <bool Adx>
-void half_rows(u64 *r, const u64 *x, i64 nx, const u64 *y, i64 ny, i64 k) {
-  for (i64 w = 0; w <= k + 1; ++w) r[w] = 0;
-  const i64 imax = nx - 1 < k + 1 ? nx - 1 : k + 1;
-  for (i64 i = imax; i >= 0; --i) {
-    const i64 jb = k + 1 - i;
-    u64 cin = 0;
-    if (jb < ny) mul_wide(x[i], y[jb], cin);
-    const i64 last = ny - 1 < k - i ? ny - 1 : k - i;
-    if (last >= 0) {
-      r[i] = addmul_short<Adx>(r + i + 1, y, last + 1, x[i], cin);
-    } else {
-      add_1(r, k + 2, cin);  // i = k + 1: only the high word of x[k+1] * y[0]
-    }
-  }
-}
-
 // r[0 .. k+1] = the high-half sum of x[0 .. nx-1] and y[0 .. ny-1].
 //
 // With p + q = k + 1, the pairs (i, j) with i + j <= k fall exactly into the
@@ -221,17 +207,28 @@ void half_product(u64 *r, const u64 *x, i64 nx, const u64 *y, i64 ny, i64 k) {
   if (nx > k + 2) nx = k + 2;
   if (ny > k + 2) ny = k + 2;
   if (k + 1 <= kHalfFixedWords) {
-    // operands widened to k + 2 words with zeros at their ends
-    u64 xs[kHalfFixedWords + 1], ys[kHalfFixedWords + 1];
-    for (i64 w = 0; w < k + 2; ++w) {
-      xs[w] = w < nx ? x[w] : 0;
-      ys[w] = w < ny ? y[w] : 0;
+    // the unrolled code on k + 1 words of each operand, a shorter one widened
+    // with zeros at its end; then the column k + 1 pairs with word k + 1
+    u64 xs[kHalfFixedWords], ys[kHalfFixedWords];
+    const u64 *px = x, *py = y;
+    if (nx <= k) {
+      for (i64 w = 0; w <= k; ++w) xs[w] = w < nx ? x[w] : 0;
+      px = xs;
     }
-    kFixedHalf<Adx>[k](r, xs, ys);
-    return;
-  }
-  if (k + 1 <= kHalfRowWords) {
-    half_rows<Adx>(r, x, nx, y, ny, k);
+    if (ny <= k) {
+      for (i64 w = 0; w <= k; ++w) ys[w] = w < ny ? y[w] : 0;
+      py = ys;
+    }
+    kFixedHalf<Adx>[k](r, px, py);
+    u64 hi;
+    if (nx == k + 2) {
+      mul_wide(x[k + 1], y[0], hi);
+      add_1(r, k + 2, hi);
+    }
+    if (ny == k + 2) {
+      mul_wide(x[0], y[k + 1], hi);
+      add_1(r, k + 2, hi);
+    }
     return;
   }
   const i64 p = (k + 2) / 2, q = (k + 1) / 2;
@@ -260,14 +257,6 @@ void engine_product(u64 *ws, const u64 *x, const u64 *y, i64 s) {
   }
 }
 
-void schoolbook_product(u64 *r, const u64 *x, const u64 *y, i64 t) {
-  if (use_bmi2_adx()) {
-    basecase<true>(r, x, t, y, t);
-  } else {
-    basecase<false>(r, x, t, y, t);
-  }
-}
-
 void high_half_product(u64 *t, const u64 *x, const u64 *y, i64 n, i64 k) {
   if (use_bmi2_adx()) {
     half_product<true>(t, x, n, y, n, k);
@@ -275,15 +264,5 @@ void high_half_product(u64 *t, const u64 *x, const u64 *y, i64 n, i64 k) {
     half_product<false>(t, x, n, y, n, k);
   }
 }
-
-u64 row_addmul(u64 *r, const u64 *u, i64 n, u64 v, u64 cin) {
-  return use_bmi2_adx() ? addmul_1_adx(r, u, n, v, cin) : addmul_1_port(r, u, n, v, cin);
-}
-
-u64 row_mul(u64 *r, const u64 *u, i64 n, u64 v, u64 cin) {
-  return use_bmi2_adx() ? mul_1_adx(r, u, n, v, cin) : mul_1_port(r, u, n, v, cin);
-}
-
-u64 row_submul(u64 *r, const u64 *u, i64 n, u64 v, u64 cin) { return submul_1_port(r, u, n, v, cin); }
 
 }  // namespace lumval::detail

@@ -38,21 +38,8 @@ constexpr i64 engine_workspace_words(i64 s) { return 7 * (s + (s & 1)); }
 // engine_workspace_words(s) words and overlaps neither operand.
 void engine_product(u64 *ws, const u64 *x, const u64 *y, i64 s);
 
-// r[0 .. 2t-1] = x[0 .. t-1] * y[0 .. t-1] by the schoolbook method (t >= 1);
-// r overlaps neither operand.
-void schoolbook_product(u64 *r, const u64 *x, const u64 *y, i64 t);
-
 // t[0 .. k+1] = the high-half sum above of x[0 .. n-1] and y[0 .. n-1];
-// k >= 1, n >= 1; t overlaps neither operand. Scratch on the call stack.
+// k >= 0, n >= 1; t overlaps neither operand. Scratch on the call stack.
 void high_half_product(u64 *t, const u64 *x, const u64 *y, i64 n, i64 k);
-
-// Row primitives with the path chosen at run time (mulx/adcx/adox or
-// portable), for kernels outside the products:
-// r[0 .. n-1] += u[0 .. n-1] * v + cin, returns the carry word out of r[0];
-u64 row_addmul(u64 *r, const u64 *u, i64 n, u64 v, u64 cin);
-// r[0 .. n-1] = low n words of u[0 .. n-1] * v + cin, returns the high word;
-u64 row_mul(u64 *r, const u64 *u, i64 n, u64 v, u64 cin);
-// r[0 .. n-1] -= u[0 .. n-1] * v + cin, returns the borrow word out of r[0].
-u64 row_submul(u64 *r, const u64 *u, i64 n, u64 v, u64 cin);
 
 }  // namespace lumval::detail

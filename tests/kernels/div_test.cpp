@@ -213,7 +213,7 @@ TEST(FloatDiv, WithinOneUnitOfTheExactQuotientAndGuardBounds) {
   on_both_paths([] {
     Rng rng(61);
     for (int64_t n : kPrecisions) {
-      const int reps = n <= 17 ? 400 : n <= 64 ? 60 : n <= 300 ? 8 : 3;
+      const int reps = n <= 5 ? 3000 : n <= 17 ? 800 : n <= 64 ? 80 : n <= 300 ? 8 : 3;
       for (int rep = 0; rep < reps; ++rep) {
         Words a, b;
         switch (rep % 4) {
@@ -241,6 +241,24 @@ TEST(FloatDiv, WithinOneUnitOfTheExactQuotientAndGuardBounds) {
       }
     }
   });
+}
+
+// The mulx/adcx/adox path and the portable one give the same words and guard.
+TEST(FloatDiv, CpuPathsAgree) {
+  Rng rng(73);
+  for (int64_t n : {2, 3, 4, 5, 6, 7, 9, 17, 64, 301}) {
+    for (int rep = 0; rep < (n < 20 ? 300 : 20); ++rep) {
+      const Words a = rep & 1 ? structured_number(rng, n) : random_number(rng, n);
+      const Words b = rep & 2 ? structured_number(rng, n) : random_number(rng, n);
+      Words c1(a.size()), c2(a.size());
+      lumval::force_portable_path(true);
+      const uint64_t g1 = morvel_float_div(c1.data(), a.data(), b.data(), n);
+      lumval::force_portable_path(false);
+      const uint64_t g2 = morvel_float_div(c2.data(), a.data(), b.data(), n);
+      ASSERT_EQ(c1, c2) << hex(a) << " / " << hex(b);
+      ASSERT_EQ(g1, g2) << hex(a) << " / " << hex(b);
+    }
+  }
 }
 
 // Words near 2^63 and 2^64 at the top of the divisor push the reciprocal
