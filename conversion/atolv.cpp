@@ -8,6 +8,7 @@
 #include "conversion/atolv.h"
 
 #include "conversion/constants.h"
+#include "conversion/series.h"
 #include "lumval.h"
 #include "word.h"
 
@@ -15,8 +16,7 @@ using namespace lumval;
 
 namespace {
 
-constexpr i64 kArrayWords = 1024;  // so l = n+2 <= 1024 and n <= 1022
-constexpr i64 kMaxPrecision = kArrayWords - 2;
+constexpr i64 kMaxPrecision = detail::kArrayWords - 2;
 constexpr i64 kDigitCapacity = 65535;
 // The exponent text saturates here: every exponent from about 1.39e18 up
 // overflows or underflows anyway, and N = I - 1 + X - (leading zeros) stays
@@ -30,17 +30,6 @@ constexpr u64 kPow10[] = {1, 10, 100, 1000, 10000, 100000};
 
 bool is_digit(unsigned char ch) { return ch >= '0' && ch <= '9'; }
 bool is_blank(unsigned char ch) { return ch == ' ' || ch == '\t'; }
-
-void copy_words(u64 *dst, const u64 *src, i64 l) {
-  for (i64 i = 0; i < l; ++i) dst[i] = src[i];
-}
-
-bool all_zero(const u64 *a, i64 from, i64 l) {
-  for (i64 i = from; i < l; ++i) {
-    if (a[i] != 0) return false;
-  }
-  return true;
-}
 
 // Signed infinity with all-ones mantissa words.
 void write_overflow(u64 *dest, u64 sign, i64 n) {
@@ -57,24 +46,6 @@ void write_zero(u64 *dest, u64 sign, i64 n) {
 }  // namespace
 
 namespace lumval::detail {
-
-void exp_series(u64 *S, const u64 *y, u64 *T, i64 l) {
-  copy_words(T, y, l);
-  copy_words(S, y, l);
-  S[0] += 1;
-  i64 first_nonzero = 0;
-  if (all_zero(y, 0, l)) return;  // S = 1 exactly: every term is zero
-  for (u64 k = 2;; ++k) {
-    morvel_array_mul(T, T, y, l);
-    if (first_nonzero > 0 && T[first_nonzero - 1] != 0) --first_nonzero;
-    morvel_array_idiv(T, T, k, l, &first_nonzero);
-    morvel_array_add(S, S, T, l);
-    if (first_nonzero >= l) break;
-    // A zero term stays zero and adds nothing: no need to walk the counter
-    // up to the width one word per turn.
-    if (all_zero(T, first_nonzero, l)) break;
-  }
-}
 
 void morvel_convert_pow10(i64 N, i64 l, u64 *S, i64 &E, u64 *W, u64 *y, u64 *T) {
   const u64 magnitude = N < 0 ? 0 - static_cast<u64>(N) : static_cast<u64>(N);
@@ -94,6 +65,7 @@ void morvel_convert_pow10(i64 N, i64 l, u64 *S, i64 &E, u64 *W, u64 *y, u64 *T) 
   }
   W[0] = 0;
   morvel_array_mul(y, tables::ln2, W, l);  // phi ln 2, below ln 2
+  for (i64 i = l; i < l + kSeriesPad; ++i) y[i] = 0;
   exp_series(S, y, T, l);
 }
 
@@ -171,7 +143,8 @@ extern "C" void morvel_float_atolv(const char *text, uint64_t *dest, int64_t n) 
   const i64 l = m + 2;
 
   // ---- accumulating the digits ----
-  u64 M[kArrayWords], T[kArrayWords], W[kArrayWords], y[kArrayWords], S[kArrayWords];
+  u64 M[detail::kArrayWords], W[detail::kArrayWords], S[detail::kArrayWords];
+  u64 T[detail::kArrayWords + detail::kSeriesPad], y[detail::kArrayWords + detail::kSeriesPad];
   for (i64 i = 0; i < l; ++i) M[i] = T[i] = 0;
   M[0] = digits[0];
   T[0] = 1;

@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "conversion/expression.h"
 #include "lumval.h"
 #include "word.h"
 
@@ -40,7 +41,7 @@ namespace {
 constexpr i64 kNumberWords = 1024;  // scratch numbers; with the conversions n <= 1022
 constexpr i64 kMaxPrecision = 1022;
 constexpr i64 kTokenBuffer = 65536;
-constexpr int kMaxDepth = 200;
+constexpr int kMaxDepth = detail::kMaxExpressionDepth;
 
 enum Token : i64 {
   kEnd = 10,

@@ -15,18 +15,15 @@
 #include "conversion/format.h"
 
 #include "conversion/constants.h"
+#include "conversion/series.h"
 #include "lumval.h"
-#include "product_engine.h"
 #include "word.h"
 
 using namespace lumval;
 
 namespace {
 
-constexpr i64 kArrayWords = 1024;  // so l = n+2 <= 1024 and n <= 1022
-constexpr i64 kMaxPrecision = kArrayWords - 2;
-constexpr i64 kGuard = 2;             // extra estimate words when the product must be exact
-constexpr i64 kHalfProductMax = 719;  // morvel_array_mul: the estimate up to here
+constexpr i64 kMaxPrecision = detail::kArrayWords - 2;
 
 constexpr u64 kTen19 = 0x8AC7230489E80000ull;  // 10^19, the largest power of ten in a word
 constexpr u64 kPow10[19] = {1,
@@ -51,13 +48,6 @@ constexpr u64 kPow10[19] = {1,
 
 constexpr u64 kUpperE = u64{1} << 56;
 constexpr u64 kTrim = u64{1} << 59;
-
-bool all_zero(const u64 *a, i64 from, i64 l) {
-  for (i64 i = from; i < l; ++i) {
-    if (a[i] != 0) return false;
-  }
-  return true;
-}
 
 // v (< 10^count) as exactly `count` decimal digits, leading zeros included.
 void put_digits(char *out, u64 v, int count) {
@@ -111,57 +101,6 @@ struct Control {
 
 namespace lumval {
 
-namespace detail {
-
-// Only the partial products of T's nonzero words are formed, on T + f. Where
-// the array product is the estimate (columns up to l, high words of column
-// l+1, rounded up on the word below when that reaches one half) the shifted
-// sum is the same sum without its zero products. Where it is the
-// exact product rounded to nearest, the shifted sum takes kGuard more words;
-// it falls short of the exact one by less than 2(l + kGuard) units of its
-// last word, so the rounding is decided from it unless the words below the
-// result lie that close to one half or to a carry: then the full product is
-// formed.
-void series_product(u64 *T, const u64 *y, i64 l, i64 f) {
-  const bool estimate = flavour_windows || l <= kHalfProductMax;
-  const i64 g = estimate ? 0 : kGuard;
-  const i64 k = l - f + g;          // last column of the shifted sum
-  u64 t[kArrayWords + kSeriesPad];  // t[s] is product word f + s, s = 0 .. k+1
-  high_half_product(t, T + f, y, k + 2, k);
-  bool up;
-  if (estimate) {
-    up = t[k + 1] >= kSign;
-  } else {
-    // the words below the result: G = t[l-f+1 ..], a fraction of one unit
-    const u64 g0 = t[l - f + 1], g1 = t[l - f + 2], g2 = t[l - f + 3];
-    const u64 slack = static_cast<u64>(2 * (k + 2));
-    const bool above_half = g0 > kSign || (g0 == kSign && (g1 | g2) != 0);
-    const bool below_half = g0 < kSign - 1 || (g0 == kSign - 1 && (g1 != kAllOnes || g2 <= kAllOnes - slack));
-    const bool no_carry = g0 != kAllOnes || g1 != kAllOnes || g2 <= kAllOnes - slack;
-    if (above_half && no_carry) {
-      up = true;
-    } else if (below_half) {
-      up = false;
-    } else {
-      morvel_array_mul(T, T, y, l);
-      return;
-    }
-  }
-  // one unit of word l-1 (product word l, t[l-f]), carried upward; a carry
-  // out of the product word f lands on word f-1 of the result (index f-2)
-  bool carry = false;
-  if (up) {
-    i64 i = l - f;
-    while (i >= 0 && ++t[i] == 0) --i;
-    carry = i < 0;
-  }
-  for (i64 i = 0; i < f - 1; ++i) T[i] = 0;
-  if (carry && f >= 2) T[f - 2] = 1;
-  for (i64 i = f - 1; i < l; ++i) T[i] = t[i - f + 1];
-}
-
-}  // namespace detail
-
 char *lumvt_hex2dec(u64 *p, i64 words, char *text, i64 digits) {
   if (digits <= 0) return text;
   if (words < 1) return fill_zeros(text, digits);
@@ -189,8 +128,8 @@ extern "C" void morvel_convert_pow(const uint64_t *x, int64_t *exponent, uint64_
   n = outer_int(n);
   if (n < 1 || n > kMaxPrecision) return;
   const i64 l = n + 2;
-  u64 W[kArrayWords], y[kArrayWords + detail::kSeriesPad], T[kArrayWords + detail::kSeriesPad];
-  for (i64 i = l; i < l + detail::kSeriesPad; ++i) y[i] = T[i] = 0;
+  u64 W[detail::kArrayWords], y[detail::kArrayWords + detail::kSeriesPad], T[detail::kArrayWords + detail::kSeriesPad];
+  for (i64 i = l; i < l + detail::kSeriesPad; ++i) y[i] = 0;
 
   // E10 = floor(e log10 2); phi = e log10 2 - E10 in W's fraction words
   const i64 e = static_cast<i64>(exp_field(x[0])) - static_cast<i64>(kBias);
@@ -212,24 +151,7 @@ extern "C" void morvel_convert_pow(const uint64_t *x, int64_t *exponent, uint64_
 
   // D = exp(y) = 1 + y + y^2/2 + ..., straight into the digit array
   u64 *D = digits;
-  for (i64 i = 0; i < l; ++i) D[i] = T[i] = y[i];
-  D[0] += 1;
-  i64 first_nonzero = 0;
-  if (!all_zero(y, 0, l)) {
-    for (u64 k = 2;; ++k) {
-      if (first_nonzero > 0 && first_nonzero < l) {
-        detail::series_product(T, y, l, first_nonzero);
-      } else {
-        morvel_array_mul(T, T, y, l);
-      }
-      if (first_nonzero > 0 && T[first_nonzero - 1] != 0) --first_nonzero;
-      morvel_array_idiv(T, T, k, l, &first_nonzero);
-      morvel_array_add(D, D, T, l);
-      if (first_nonzero >= l) break;
-      // a zero term stays zero and adds nothing from here on
-      if (all_zero(T, first_nonzero, l)) break;
-    }
-  }
+  detail::exp_series(D, y, T, l);
 
   // D = 10^phi * 1.m, in [1, 20)
   W[0] = 1;
@@ -237,7 +159,7 @@ extern "C" void morvel_convert_pow(const uint64_t *x, int64_t *exponent, uint64_
   W[n + 1] = 0;
   morvel_array_mul(D, D, W, l);
   if (D[0] > 9) {
-    first_nonzero = 0;
+    i64 first_nonzero = 0;
     morvel_array_idiv(D, D, 10, l, &first_nonzero);
     *exponent = e10 + 1;
   }

@@ -16,16 +16,6 @@ char *lumvt_hex2dec(std::uint64_t *p, std::int64_t words, char *text, std::int64
 
 namespace detail {
 
-// Zero words a series array keeps after its last word for series_product.
-inline constexpr std::int64_t kSeriesPad = 4;
-
-// T = T * y over l <= 1024 words, exactly as morvel_array_mul(T, T, y, l)
-// gives it, for a term T whose words 0 .. f-1 are zero (1 <= f < l), at the
-// cost of the products of its l - f nonzero words only: the series of exp
-// multiply a shrinking term by a fixed argument again and again. T and y
-// must be followed by kSeriesPad zero words.
-void series_product(std::uint64_t *T, const std::uint64_t *y, std::int64_t l, std::int64_t f);
-
 // The fixed formatter collects the leading digit and p + E10 + 1 more digits
 // in a buffer of this many characters (plus one spare slot in front for a
 // carry that runs through the leading digit).

@@ -20,6 +20,7 @@
 #include <cstring>
 
 #include "flavour.h"
+#include "conversion/expression.h"
 #include "lumval.h"
 #include "mex_api.h"
 
@@ -35,10 +36,9 @@ inline constexpr uint64_t max_buffered_precision = 1022;
 // The constant tables hold 1025 words.
 inline constexpr uint64_t max_constant_precision = 1024;
 
-// The evaluator holds a scratch number (8 KiB) in each of its recursion
-// levels: three per parenthesis, one per unary sign. 256 levels keep it
-// within about 2 MiB of stack.
-inline constexpr uint64_t max_expression_levels = 256;
+// The evaluator ends the process when parentheses nest deeper than this; the
+// gateway refuses such a text first.
+inline constexpr uint64_t max_expression_depth = lumval::detail::kMaxExpressionDepth;
 
 // ---- scalar conversions ------------------------------------------------------
 
@@ -86,17 +86,11 @@ constexpr uint64_t saturating_add(uint64_t a, uint64_t b) {
   return a + b < a ? UINT64_MAX : a + b;
 }
 
-// Deepest recursion of the expression evaluator on a text, in scratch-number
-// levels: three for the whole expression, three more for each open
-// parenthesis and one for each unary sign still waiting for its operand.
-// Counting stops once the depth passes `limit`.
-inline uint64_t expression_levels(const char *text, uint64_t limit) {
-  // Pending signs of each open parenthesis level; a level beyond the array
-  // already exceeds the limit.
-  uint16_t signs[max_expression_levels / 3 + 2];
-  const uint64_t max_level = max_expression_levels / 3 + 1;
-  uint64_t level = 0, depth = 3, deepest = 3;
-  signs[0] = 0;
+// Deepest nesting of parentheses that the expression evaluator reaches on a
+// text: the text is read as the evaluator tokenizes it, up to where the
+// evaluation ends. Counting stops once the depth passes `limit`.
+inline uint64_t expression_depth(const char *text, uint64_t limit) {
+  uint64_t depth = 0, deepest = 0;
   bool operand = true;  // an operand is expected next
   const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
   const auto is_alnum = [&](char c) {
@@ -110,17 +104,12 @@ inline uint64_t expression_levels(const char *text, uint64_t limit) {
     const char c = *p;
     if (operand) {
       if (c == '-' || c == '+') {
-        ++signs[level];
-        ++depth;
         ++p;
       } else if (c == '(') {
-        if (++level > max_level) return limit + 1;
-        signs[level] = 0;
-        depth += 3;
+        if (++depth > deepest) deepest = depth;
         ++p;
       } else {
-        // A value (or, for any other character, the operand is missing or
-        // empty): the signs waiting for it unwind.
+        // a value (or, for any other character, a missing or empty operand)
         if (c == '#') {
           for (++p; is_alnum(*p); ++p) {
           }
@@ -135,23 +124,17 @@ inline uint64_t expression_levels(const char *text, uint64_t limit) {
             while (is_digit(*p)) ++p;
           }
         }
-        depth -= signs[level];
-        signs[level] = 0;
         operand = false;
       }
     } else if (c == '+' || c == '-' || c == '*' || c == '/') {
       operand = true;
       ++p;
-    } else if (c == ')' && level > 0) {
-      depth -= 3;
-      --level;
-      depth -= signs[level];
-      signs[level] = 0;
+    } else if (c == ')' && depth > 0) {
+      --depth;
       ++p;
     } else {
       break;  // the evaluation ends here
     }
-    if (depth > deepest) deepest = depth;
   }
   return deepest;
 }

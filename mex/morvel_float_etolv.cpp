@@ -11,12 +11,8 @@ LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mx
   uint64_t *z = f.storage(1, "z", n + 1, "n+1");
   char text[text_buffer_bytes];
   f.copy_text(0, text);
-  // Each parenthesis and unary sign is a recursion of the evaluator with its
-  // scratch numbers on the stack.
-  if (expression_levels(text, max_expression_levels) > max_expression_levels)
-    f.fail("nesting",
-           "argument 1 (expression) nests too deeply: at most %llu levels of evaluation "
-           "(3 for the expression and for each open parenthesis, 1 for each unary sign)",
-           static_cast<unsigned long long>(max_expression_levels));
+  if (expression_depth(text, max_expression_depth) > max_expression_depth)
+    f.fail("nesting", "argument 1 (expression) nests parentheses too deeply: at most %llu levels",
+           static_cast<unsigned long long>(max_expression_depth));
   morvel_float_etolv(text, z, outer_precision(n));
 }

@@ -131,8 +131,8 @@ TEST(ExpressionGateway, LongTextIsCutAt65535Characters) {
   EXPECT_EQ(hex(evaluate(t, 2)), hex(ltolv(32765 + 123, 2)));
 }
 
-// The evaluator recurses once per unary sign and three times per parenthesis:
-// at most 256 levels, the whole expression counting 3.
+// Parentheses nest at most 200 deep, as the evaluator allows; unary signs and
+// binary operators do not nest.
 TEST(ExpressionGateway, NestingLimit) {
   const auto repeat = [](const std::string &unit, int count, std::string s) {
     for (int i = 0; i < count; ++i) s += unit;
@@ -146,10 +146,10 @@ TEST(ExpressionGateway, NestingLimit) {
     bool accepted;
     int64_t value;
   } cases[] = {
-      {nested(84, 1), true, -1},    // 3 + 252 + 1 = 256
-      {nested(84, 2), false, 0},    // 257
-      {nested(0, 253), true, -1},   // 256
-      {nested(0, 254), false, 0},   // 257
+      {nested(200, 1), true, -1},
+      {nested(201, 1), false, 0},
+      {nested(0, 20001), true, -1},
+      {"1)" + nested(300, 0), true, 1},  // the evaluation ends at the ")"
       {repeat("+0", 30000, "1"), true, 1},  // binary operators do not nest
       {repeat("+-0", 300, "1"), true, 1},   // nor does a sign whose operand ends
       {"-(-(-(-1)))", true, 1},

@@ -26,7 +26,7 @@ expect_error('lumval:morvel_float_ltolv:value', @() morvel_float_ltolv(z, 2^63, 
 expect_error('lumval:morvel_float_lvtod:nrhs', @() morvel_float_lvtod());
 expect_error('lumval:morvel_float_ctolv:class', @() morvel_float_ctolv(3, z, 2));
 expect_error('lumval:morvel_float_ctolv:precision', @() morvel_float_ctolv('pi', zeros(1, 1100, 'uint64'), 1025));
-expect_error('lumval:morvel_float_etolv:nesting', @() morvel_float_etolv(repmat('-', 1, 300), z, 2));
+expect_error('lumval:morvel_float_etolv:nesting', @() morvel_float_etolv([repmat('(', 1, 201) '1' repmat(')', 1, 201)], z, 2));
 expect_error('lumval:morvel_convert_pow:size', @() morvel_convert_pow(one, zeros(1, 1, 'uint64'), z, 2));
 expect_error('lumval:morvel_fixed_format:length', ...
              @() morvel_fixed_format(uint64(4) + bitshift(uint64(65532), 16), zeros(1, 4, 'uint64'), int64(0)));
