@@ -5,8 +5,6 @@
 // becomes 10^N = 2^E * 2^phi through the log2 10 table, 2^phi = exp(phi ln 2)
 // by its power series; R = M * 2^phi in [1, 20) is normalised and rounded
 // once, on the single bit below the last word kept.
-#include "conversion/atolv.h"
-
 #include "conversion/constants.h"
 #include "conversion/series.h"
 #include "lumval.h"
@@ -45,32 +43,6 @@ void write_zero(u64 *dest, u64 sign, i64 n) {
 
 }  // namespace
 
-namespace lumval::detail {
-
-void morvel_convert_pow10(i64 N, i64 l, u64 *S, i64 &E, u64 *W, u64 *y, u64 *T) {
-  const u64 magnitude = N < 0 ? 0 - static_cast<u64>(N) : static_cast<u64>(N);
-  morvel_array_imul(W, tables::log_2_10, magnitude, l);
-  if (N >= 0) {
-    E = static_cast<i64>(W[0]);
-  } else {
-    // -|N| log2 10 = ~W0 + (1 - fraction): the complement of the integer
-    // word, and the two's complement of the whole array for the fraction.
-    E = static_cast<i64>(~W[0]);
-    unsigned carry = 1;
-    for (i64 i = l - 1; i >= 0; --i) {
-      const u64 w = ~W[i] + carry;
-      carry = carry && w == 0;
-      W[i] = w;
-    }
-  }
-  W[0] = 0;
-  morvel_array_mul(y, tables::ln2, W, l);  // phi ln 2, below ln 2
-  for (i64 i = l; i < l + kSeriesPad; ++i) y[i] = 0;
-  exp_series(S, y, T, l);
-}
-
-}  // namespace lumval::detail
-
 extern "C" void morvel_float_atolv(const char *text, uint64_t *dest, int64_t n) {
   n = outer_int(n);
   if (n < 0) return;
@@ -91,7 +63,7 @@ extern "C" void morvel_float_atolv(const char *text, uint64_t *dest, int64_t n) 
   // shift N; digits beyond the buffer lie far below any precision (at most
   // about 19710 digits after the first can reach 1023 fraction words) and are
   // counted but not kept.
-  unsigned char digits[kDigitCapacity + 1];
+  unsigned char digits[kDigitCapacity];
   i64 stored = 0, integer_digits = 0, leading_zeros = 0;
   auto take = [&](unsigned char ch) {
     if (stored == 0 && ch == '0') {
@@ -159,9 +131,10 @@ extern "C" void morvel_float_atolv(const char *text, uint64_t *dest, int64_t n) 
     morvel_array_add(M, M, W, l);
   }
 
-  // ---- the power of ten ----
-  i64 E = 0;
-  detail::morvel_convert_pow10(N, l, S, E, W, y, T);
+  // ---- the power of ten: 10^N = 2^E * 2^phi, 2^phi = exp(phi ln 2) ----
+  const i64 E = detail::split_scaled(N, tables::log_2_10, l, W);
+  morvel_array_mul(y, tables::ln2, W, l);  // phi ln 2, below ln 2
+  detail::exp_series(S, y, T, l);
 
   // ---- forming the number ----
   morvel_array_mul(M, M, S, l);  // R in [1, 20)

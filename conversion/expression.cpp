@@ -19,11 +19,11 @@
 // - Parentheses nest at most kMaxDepth deep; the next "(" ends the process
 //   with "Too many nested ('s.\n" and exit status 1 (each level keeps two
 //   1024-word numbers on the stack).
-// - A token longer than the 65535 characters of the token buffer is consumed
-//   whole and gives the value of its whole text: a decimal literal is read
-//   in place; hexadecimal text keeps what is read of it (the last 16 digits
-//   of each of the first n+1 fields); a name that long is unknown and its
-//   message shows its first 65535 characters.
+// - A decimal literal is read in place, whatever its length. A name or
+//   hexadecimal text goes through a token buffer of 65535 characters; a
+//   longer one is consumed whole: hexadecimal text keeps what is read of it
+//   (the last 16 digits of each of the first n+1 fields), a name that long is
+//   unknown and its message shows its first 65535 characters.
 // - A missing right operand ("2+", "2*", "2*/3") is +0.
 // - A precision above 1022 evaluates nothing: dest is left as it is and 10
 //   is returned.
@@ -66,6 +66,60 @@ bool is_hex_char(unsigned char ch) {
   std::exit(1);
 }
 
+// What a value token holds.
+enum class Value { name, hex, decimal, empty };
+
+// One token at the cursor, found but not converted: its code, where reading
+// goes on after it, and for a value its kind and characters [text, end)
+// (after the "#" or "@"). The end of text and anything that starts no token
+// (the empty literal) take no character.
+struct Lexeme {
+  i64 code;
+  const unsigned char *end;
+  Value value;
+  const unsigned char *text;
+};
+
+Lexeme lex(const unsigned char *p) {
+  const unsigned char ch = *p;
+  switch (ch) {
+    case '\0':
+      return {kEnd, p, Value::empty, p};
+    case '-':
+    case '+':
+    case '*':
+    case '/':
+    case '(':
+    case ')':
+      return {ch, p + 1, Value::empty, p};
+    default:
+      break;
+  }
+  const unsigned char *const start = p;
+  if (ch == '#') {
+    for (++p; is_name_char(*p); ++p) {
+    }
+    return {kValue, p, Value::name, start + 1};
+  }
+  if (ch == '@') {
+    for (++p; is_hex_char(*p); ++p) {
+    }
+    return {kValue, p, Value::hex, start + 1};
+  }
+  if (is_digit(ch) || ch == '.' || ch == 'e' || ch == 'E') {
+    if (ch != 'e' && ch != 'E') {
+      while (is_digit(*p) || *p == '.') ++p;
+    }
+    if (*p == 'e' || *p == 'E') {
+      ++p;
+      if (*p == '-' || *p == '+') ++p;
+      while (is_digit(*p)) ++p;
+    }
+    return {kValue, p, Value::decimal, start};
+  }
+  return {kValue, p, Value::empty, p};
+}
+
 struct Eval {
   const unsigned char *ptr;  // the next unread character
   i64 prec;
@@ -104,55 +158,27 @@ const char *compact_hex(Eval &ev, const unsigned char *from, const unsigned char
 
 // Reads one token; a value is converted into `number`.
 i64 token(Eval &ev, u64 *number) {
-  const unsigned char *p = ev.ptr;
-  const unsigned char ch = *p;
-  switch (ch) {
-    case '\0':
-      return kEnd;
-    case '-':
-    case '+':
-    case '*':
-    case '/':
-    case '(':
-    case ')':
-      ev.ptr = p + 1;
-      return ch;
-    default:
+  const Lexeme t = lex(ev.ptr);
+  ev.ptr = t.end;
+  if (t.code != kValue) return t.code;
+  switch (t.value) {
+    case Value::name:
+      morvel_float_ctolv(buffer_token(ev, t.text, t.end), number, ev.prec);
+      break;
+    case Value::hex:
+      morvel_float_htolv(
+          t.end - t.text <= kTokenBuffer - 1 ? buffer_token(ev, t.text, t.end) : compact_hex(ev, t.text, t.end),
+          number, ev.prec);
+      break;
+    case Value::decimal:
+      // Read in place: the literal's grammar stops the reader at the token's
+      // end or before it, as on a copy of the token.
+      morvel_float_atolv(reinterpret_cast<const char *>(t.text), number, ev.prec);
+      break;
+    case Value::empty:
+      morvel_float_atolv("", number, ev.prec);
       break;
   }
-  const unsigned char *start = p;
-  if (ch == '#') {
-    start = ++p;
-    while (is_name_char(*p)) ++p;
-    ev.ptr = p;
-    morvel_float_ctolv(buffer_token(ev, start, p), number, ev.prec);
-    return kValue;
-  }
-  if (ch == '@') {
-    start = ++p;
-    while (is_hex_char(*p)) ++p;
-    ev.ptr = p;
-    const char *text = p - start <= kTokenBuffer - 1 ? buffer_token(ev, start, p) : compact_hex(ev, start, p);
-    morvel_float_htolv(text, number, ev.prec);
-    return kValue;
-  }
-  if (is_digit(ch) || ch == '.' || ch == 'e' || ch == 'E') {
-    if (ch != 'e' && ch != 'E') {
-      while (is_digit(*p) || *p == '.') ++p;
-    }
-    if (*p == 'e' || *p == 'E') {
-      ++p;
-      if (*p == '-' || *p == '+') ++p;
-      while (is_digit(*p)) ++p;
-    }
-    ev.ptr = p;
-    // The literal reads the same in place, where it ends at the same character.
-    const char *text = p - start <= kTokenBuffer - 1 ? buffer_token(ev, start, p) : reinterpret_cast<const char *>(start);
-    morvel_float_atolv(text, number, ev.prec);
-    return kValue;
-  }
-  // anything else: nothing taken, the empty literal
-  morvel_float_atolv("", number, ev.prec);
   return kValue;
 }
 
@@ -219,6 +245,39 @@ i64 expression(Eval &ev, u64 *dest) {
 }
 
 }  // namespace
+
+namespace lumval::detail {
+
+i64 expression_depth(const char *text, i64 limit) {
+  const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
+  i64 depth = 0, deepest = 0;
+  bool operand = true;  // an operand is expected next
+  while (deepest <= limit) {
+    const Lexeme t = lex(p);
+    if (t.code == kEnd) break;
+    if (operand) {
+      if (t.code == kMinus || t.code == kPlus || t.code == kOpen) {
+        if (t.code == kOpen && ++depth > deepest) deepest = depth;
+        p = t.end;
+        continue;
+      }
+      // a value, or a missing operand before ")", "*" or "/" (not taken)
+      if (t.code == kValue) p = t.end;
+      operand = false;
+    } else if (t.code == kPlus || t.code == kMinus || t.code == kTimes || t.code == kOver) {
+      operand = true;
+      p = t.end;
+    } else if (t.code == kClose && depth > 0) {
+      --depth;
+      p = t.end;
+    } else {
+      break;  // the evaluation ends here
+    }
+  }
+  return deepest;
+}
+
+}  // namespace lumval::detail
 
 extern "C" int64_t morvel_float_etolv(const char *text, uint64_t *dest, int64_t n) {
   n = outer_int(n);

@@ -129,24 +129,11 @@ extern "C" void morvel_convert_pow(const uint64_t *x, int64_t *exponent, uint64_
   if (n < 1 || n > kMaxPrecision) return;
   const i64 l = n + 2;
   u64 W[detail::kArrayWords], y[detail::kArrayWords + detail::kSeriesPad], T[detail::kArrayWords + detail::kSeriesPad];
-  for (i64 i = l; i < l + detail::kSeriesPad; ++i) y[i] = 0;
 
   // E10 = floor(e log10 2); phi = e log10 2 - E10 in W's fraction words
   const i64 e = static_cast<i64>(exp_field(x[0])) - static_cast<i64>(kBias);
-  i64 e10;
-  if (e >= 0) {
-    morvel_array_imul(W, tables::log_10_2, static_cast<u64>(e), l);
-    e10 = static_cast<i64>(W[0]);
-  } else {
-    morvel_array_imul(W, tables::log_10_2, 0 - static_cast<u64>(e), l);
-    // -|e| log10 2 = ~W0 + (1 - fraction)
-    e10 = static_cast<i64>(~W[0]);
-    for (i64 i = 1; i < l; ++i) W[i] = ~W[i];
-    for (i64 i = l - 1; i >= 1 && ++W[i] == 0; --i) {
-    }
-  }
+  const i64 e10 = detail::split_scaled(e, tables::log_10_2, l, W);
   *exponent = e10;
-  W[0] = 0;
   morvel_array_mul(y, tables::ln_10, W, l);  // phi ln 10, below ln 10
 
   // D = exp(y) = 1 + y + y^2/2 + ..., straight into the digit array

@@ -10,7 +10,6 @@ namespace lumval::detail {
 namespace {
 
 constexpr i64 kGuard = 2;             // extra estimate words when the product must be exact
-constexpr i64 kHalfProductMax = 719;  // morvel_array_mul: the estimate up to here
 
 bool all_zero(const u64 *a, i64 from, i64 l) {
   for (i64 i = from; i < l; ++i) {
@@ -31,7 +30,9 @@ bool all_zero(const u64 *a, i64 from, i64 l) {
 // result lie that close to one half or to a carry: then the full product is
 // formed.
 void series_product(u64 *T, const u64 *y, i64 l, i64 f) {
-  const bool estimate = flavour_windows || l <= kHalfProductMax;
+  // morvel_array_mul takes the estimate up to kHighHalfMaxWords words (always
+  // in the Windows flavour), the exact product above
+  const bool estimate = flavour_windows || l <= kHighHalfMaxWords;
   const i64 g = estimate ? 0 : kGuard;
   const i64 k = l - f + g;          // last column of the shifted sum
   u64 t[kArrayWords + kSeriesPad];  // t[s] is product word f + s, s = 0 .. k+1
@@ -68,9 +69,9 @@ void series_product(u64 *T, const u64 *y, i64 l, i64 f) {
   for (i64 i = f - 1; i < l; ++i) T[i] = t[i - f + 1];
 }
 
-void exp_series(u64 *S, const u64 *y, u64 *T, i64 l) {
+void exp_series(u64 *S, u64 *y, u64 *T, i64 l) {
   for (i64 i = 0; i < l; ++i) S[i] = T[i] = y[i];
-  for (i64 i = l; i < l + kSeriesPad; ++i) T[i] = 0;
+  for (i64 i = l; i < l + kSeriesPad; ++i) y[i] = T[i] = 0;
   S[0] += 1;
   if (all_zero(y, 0, l)) return;  // S = 1 exactly: every term is zero
   i64 first_nonzero = 0;
@@ -87,6 +88,20 @@ void exp_series(u64 *S, const u64 *y, u64 *T, i64 l) {
     // a zero term stays zero and adds nothing from here on
     if (all_zero(T, first_nonzero, l)) break;
   }
+}
+
+i64 split_scaled(i64 v, const u64 *c, i64 l, u64 *W) {
+  morvel_array_imul(W, c, v < 0 ? 0 - static_cast<u64>(v) : static_cast<u64>(v), l);
+  i64 E = static_cast<i64>(W[0]);
+  if (v < 0) {
+    // -|v| c = ~W0 + (1 - fraction)
+    E = static_cast<i64>(~W[0]);
+    for (i64 i = 1; i < l; ++i) W[i] = ~W[i];
+    for (i64 i = l - 1; i >= 1 && ++W[i] == 0; --i) {
+    }
+  }
+  W[0] = 0;
+  return E;
 }
 
 }  // namespace lumval::detail

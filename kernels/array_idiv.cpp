@@ -16,6 +16,7 @@
 #include "word.h"
 
 namespace lumval::detail {
+namespace {
 
 // q[k..n-1] = a[k..n-1] / d truncated; returns the remainder. k < n, d != 0.
 u64 divide_words(u64 *q, const u64 *a, u64 d, i64 k, i64 n) {
@@ -32,6 +33,7 @@ u64 divide_words(u64 *q, const u64 *a, u64 d, i64 k, i64 n) {
   return r >> s;
 }
 
+}  // namespace
 }  // namespace lumval::detail
 
 extern "C" uint64_t morvel_array_idiv(uint64_t *q, const uint64_t *a, uint64_t d, int64_t n,

@@ -4,7 +4,6 @@
 // Word i of the result is the low half of a[i] * m plus the high half of
 // a[i+1] * m plus the carry bit from word i+1: the products are independent of
 // each other and only a one-bit carry chain links the words.
-#include "cpu.h"
 #include "array_words.h"
 #include "lumval.h"
 #include "word.h"
@@ -74,6 +73,5 @@ u64 mul_word_bmi2(u64 *c, const u64 *a, u64 m, u64 n) {
 extern "C" uint64_t morvel_array_imul(uint64_t *c, const uint64_t *a, uint64_t m, int64_t n) {
   using namespace lumval;
   if (n < 1) return 0;
-  const u64 words = static_cast<u64>(n);
-  return use_bmi2_adx() ? detail::mul_word_bmi2(c, a, m, words) : detail::mul_word_portable(c, a, m, words);
+  return detail::mul_word(c, a, m, static_cast<u64>(n));
 }

@@ -1,6 +1,7 @@
 // Product of two fixed-point arrays: the high-half product up to 719 words,
 // the exact Karatsuba product above.
 #include "lumval.h"
+#include "product_engine.h"
 #include "word.h"
 
 using namespace lumval;
@@ -9,6 +10,6 @@ extern "C" uint64_t morvel_array_mul(uint64_t *c, const uint64_t *a, const uint6
   if constexpr (flavour_windows) {
     return morvel_array_mul_h(c, a, b, n);
   }
-  if (n > 719) return morvel_array_mul_k(c, a, b, n);
+  if (n > detail::kHighHalfMaxWords) return morvel_array_mul_k(c, a, b, n);
   return morvel_array_mul_h(c, a, b, n);
 }

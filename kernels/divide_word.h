@@ -74,10 +74,6 @@ inline u64 div_2by1(u64 u1, u64 u0, const WordDivisor &dv, u64 &r) {
 // (hi << s) | (lo >> (64 - s)), with s = 0 giving hi.
 inline u64 shift_in(u64 hi, u64 lo, unsigned s) { return (hi << s) | ((lo >> 1) >> (63 - s)); }
 
-}  // namespace lumval::detail
-
-namespace lumval::detail {
-
 // Division of three words by a normalised two-word divisor (d1 top bit set),
 // with v = floor((2^192 - 1) / (d1 * 2^64 + d0)) - 2^64.
 struct PairDivisor {

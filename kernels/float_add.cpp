@@ -49,7 +49,9 @@ inline void copy_head(u64 *c, const u64 *x, i64 k) {
 // the adc (sbb) instructions. pc, px and py point at the top word of the run
 // (word k of c and x, word k-w of y); `single` words go one at a time, then
 // `quads` groups of four. (jrcxz reaches only 127 bytes, hence the jump pair
-// around the four-word loop.)
+// around the four-word loop.) The unshifted runs do what add_words/sub_words
+// of the arrays (array_words.h) do, but with a carry in and inlined here;
+// sharing one loop with the arrays measured slower for one side or the other.
 #define LUMVAL_STEP(n)               \
   "leaq -" n "(%[px]), %[px]\n\t"    \
   "leaq -" n "(%[py]), %[py]\n\t"    \

@@ -121,9 +121,7 @@ inline bool residual_reaches(const u64 *nr, const u64 *b, i64 k) {
 
 // R -= (1, b[1..k]), that is nr += (1, b[1..k]).
 inline void subtract_divisor(u64 *nr, const u64 *b, i64 k) {
-  unsigned carry = 0;
-  for (i64 j = k; j >= 1; --j) nr[j] = add_carry(nr[j], b[j], carry, carry);
-  nr[0] = nr[0] + 1 + carry;
+  nr[0] += 1 + add_words(nr + 1, nr + 1, b + 1, static_cast<u64>(k));
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 // shifts right by the index p of that bit, and the p bits leaving word n are
 // the guard word, exact because nothing of the product lies below them.
 #include "array_words.h"
-#include "cpu.h"
 #include "lumval.h"
 #include "word.h"
 
@@ -26,10 +25,8 @@ extern "C" uint64_t morvel_float_imul(uint64_t *c, const uint64_t *a, int64_t k,
   }
   const u64 ea = exp_field(ea_word);
   const u64 m = k < 0 ? 0 - static_cast<u64>(k) : static_cast<u64>(k);
-  const u64 words = static_cast<u64>(n);
 
-  const u64 carry = use_bmi2_adx() ? detail::mul_word_bmi2(c + 1, a + 1, m, words)
-                                   : detail::mul_word_portable(c + 1, a + 1, m, words);
+  const u64 carry = detail::mul_word(c + 1, a + 1, m, static_cast<u64>(n));
   const u64 j = m + carry;
   if (j == 1) {  // m = 1: the mantissa words are a's
     c[0] = sign | ea;

@@ -1,6 +1,7 @@
 // Multiplication of numbers: the high-half product up to 719 mantissa words,
 // the exact Karatsuba product above.
 #include "lumval.h"
+#include "product_engine.h"
 #include "word.h"
 
 using namespace lumval;
@@ -21,6 +22,6 @@ extern "C" uint64_t morvel_float_mul(uint64_t *c, const uint64_t *a, const uint6
       return 0;
     }
   }
-  if (n > 719) return morvel_float_mul_k(c, a, b, n);
+  if (n > detail::kHighHalfMaxWords) return morvel_float_mul_k(c, a, b, n);
   return morvel_float_mul_h(c, a, b, n);
 }

@@ -67,7 +67,8 @@ inline constexpr i64 kShortRow = 80;
 // r[0 .. nx+ny-1] = x * y, one row per word of y; 1 <= nx <= kShortRow,
 // ny >= 1; r overlaps neither operand.
 void mul_basecase_adx(u64 *r, const u64 *x, i64 nx, const u64 *y, i64 ny);
-// As add_n_port and sub_n_port.
+// As add_n_port and sub_n_port. These carry loops and the two below need
+// n >= 1.
 u64 add_n_adx(u64 *r, const u64 *a, const u64 *b, i64 n, u64 cin = 0);
 u64 sub_n_adx(u64 *r, const u64 *a, const u64 *b, i64 n, u64 bin = 0);
 // r = a + b + c; returns the carry out of word 0, 0, 1 or 2.

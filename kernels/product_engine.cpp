@@ -151,6 +151,11 @@ void engine(u64 *ws, const u64 *x, const u64 *y, i64 s) {
 // about half the size.
 constexpr i64 kHalfFixedWords = 16;
 
+// Rectangles with an operand longer than this are summed from blocks of at
+// most this many words, so that the scratch stays bounded whatever n (no
+// rectangle of up to 1023 columns needs blocks).
+constexpr i64 kRectangleWords = 512;
+
 // The unrolled column code for k + 1 <= kHalfFixedWords, on operands of
 // k + 1 words.
 template <int K, bool Adx>
@@ -165,35 +170,101 @@ constexpr auto make_fixed_table(std::integer_sequence<int, K...>) {
 template <bool Adx>
 constexpr auto kFixedHalf = make_fixed_table<Adx>(std::make_integer_sequence<int, kHalfFixedWords>{});
 
-// r[0 .. nx+ny-1] = x * y, for the rectangles of the split.
+// Adds p[0 .. len-1] to r[o .. o+len-1], the carry running on toward r[0]
+// (the sums of the high-half product never carry out of r[0]).
 template <bool Adx>
-void rectangle(u64 *r, const u64 *x, i64 nx, const u64 *y, i64 ny) {
-  const i64 s = nx > ny ? nx : ny;
-  if (s <= kEngineBaseWords) {
-    basecase<Adx>(r, x, nx, y, ny);
-    return;
-  }
-  // both operands widened to s words with leading zeros; the product's top
-  // (s - nx) + (s - ny) words are then zero
-  u64 xs[s], ys[s];
-  const u64 *px = x, *py = y;
-  if (nx < s) {
-    for (i64 k = 0; k < s - nx; ++k) xs[k] = 0;
-    for (i64 k = 0; k < nx; ++k) xs[s - nx + k] = x[k];
-    px = xs;
-  }
-  if (ny < s) {
-    for (i64 k = 0; k < s - ny; ++k) ys[k] = 0;
-    for (i64 k = 0; k < ny; ++k) ys[s - ny + k] = y[k];
-    py = ys;
-  }
-  u64 ws[engine_workspace_words(s)];
-  engine<Adx>(ws, px, py, s);
-  const i64 skip = 2 * s - (nx + ny);
-  for (i64 k = 0; k < nx + ny; ++k) r[k] = ws[skip + k];
+void add_at(u64 *r, i64 o, const u64 *p, i64 len) {
+  add_1(r, o, add_n<Adx>(r + o, r + o, p, len));
 }
 
-// r[0 .. k+1] = the high-half sum of x[0 .. nx-1] and y[0 .. ny-1].
+// r[0 .. k+1] = the high-half sum of x[0 .. nx-1] and y[0 .. ny-1] for
+// k + 1 <= kHalfFixedWords and nx, ny <= k + 2: the unrolled code on k + 1
+// words of each operand, a shorter one widened with zeros at its end; then
+// the column k + 1 pairs with word k + 1.
+template <bool Adx>
+__attribute__((always_inline)) inline void small_triangle(u64 *r, const u64 *x, i64 nx, const u64 *y, i64 ny, i64 k) {
+  u64 xs[kHalfFixedWords], ys[kHalfFixedWords];
+  const u64 *px = x, *py = y;
+  if (nx <= k) {
+    for (i64 w = 0; w <= k; ++w) xs[w] = w < nx ? x[w] : 0;
+    px = xs;
+  }
+  if (ny <= k) {
+    for (i64 w = 0; w <= k; ++w) ys[w] = w < ny ? y[w] : 0;
+    py = ys;
+  }
+  kFixedHalf<Adx>[k](r, px, py);
+  u64 hi;
+  if (nx == k + 2) {
+    mul_wide(x[k + 1], y[0], hi);
+    add_1(r, k + 2, hi);
+  }
+  if (ny == k + 2) {
+    mul_wide(x[0], y[k + 1], hi);
+    add_1(r, k + 2, hi);
+  }
+}
+
+// r[o .. o+nx+ny-1] = x * y; with Add, r[0 .. o+nx+ny-1] += x * y at those
+// words instead, the carry running on toward r[0].
+template <bool Adx, bool Add>
+void rectangle(u64 *r, i64 o, const u64 *x, i64 nx, const u64 *y, i64 ny) {
+  const i64 s = nx > ny ? nx : ny;
+  if (s > kRectangleWords) {
+    if constexpr (!Add) {
+      for (i64 w = 0; w < nx + ny; ++w) r[o + w] = 0;
+    }
+    // blocks of about equal length along each operand; the product of
+    // x[i ..] and y[j ..] lands on r[o + i + j ..]
+    const auto block = [](i64 m) {
+      const i64 count = (m + kRectangleWords - 1) / kRectangleWords;
+      return (m + count - 1) / count;
+    };
+    const i64 bx = block(nx), by = block(ny);
+    for (i64 i = 0; i < nx; i += bx) {
+      for (i64 j = 0; j < ny; j += by) {
+        rectangle<Adx, true>(r, o + i + j, x + i, nx - i < bx ? nx - i : bx, y + j, ny - j < by ? ny - j : by);
+      }
+    }
+    return;
+  }
+  if (s <= kEngineBaseWords) {
+    if constexpr (Add) {
+      u64 p[2 * kEngineBaseWords];
+      basecase<Adx>(p, x, nx, y, ny);
+      add_at<Adx>(r, o, p, nx + ny);
+    } else {
+      basecase<Adx>(r + o, x, nx, y, ny);
+    }
+    return;
+  }
+  // the engine's workspace, followed by the shorter operand widened to s
+  // words with leading zeros when the lengths differ; the product's top
+  // 2s - (nx + ny) words are then zero
+  const i64 wsw = engine_workspace_words(s);
+  u64 ws[wsw + (nx != ny ? s : 0)];
+  const u64 *px = x, *py = y;
+  if (nx != ny) {
+    const i64 m = nx < ny ? nx : ny;
+    const u64 *const src = nx < ny ? x : y;
+    u64 *const wide = ws + wsw;
+    for (i64 w = 0; w < s - m; ++w) wide[w] = 0;
+    for (i64 w = 0; w < m; ++w) wide[s - m + w] = src[w];
+    (nx < ny ? px : py) = wide;
+  }
+  engine<Adx>(ws, px, py, s);
+  const u64 *const p = ws + (2 * s - (nx + ny));
+  if constexpr (Add) {
+    add_at<Adx>(r, o, p, nx + ny);
+  } else {
+    for (i64 w = 0; w < nx + ny; ++w) r[o + w] = p[w];
+  }
+}
+
+// r[o .. o+k+1] = the high-half sum of x[0 .. nx-1] and y[0 .. ny-1]; with
+// Add, r[0 .. o+k+1] += that sum at those words instead, the carry running on
+// toward r[0]. The parts are added into r where they are formed, so the
+// scratch is that of one rectangle or small triangle at a time.
 //
 // With p + q = k + 1, the pairs (i, j) with i + j <= k fall exactly into the
 // rectangle i < p, j < q (columns up to k - 1, all of its product inside
@@ -202,49 +273,28 @@ void rectangle(u64 *r, const u64 *x, i64 nx, const u64 *y, i64 ny) {
 // go with the triangle i >= p when i >= p and with the triangle j >= q
 // otherwise; (p, q) itself belongs only to the first, since the second sees x
 // only up to word p - 1.
-template <bool Adx>
-void half_product(u64 *r, const u64 *x, i64 nx, const u64 *y, i64 ny, i64 k) {
+template <bool Adx, bool Add>
+void half_product(u64 *r, i64 o, const u64 *x, i64 nx, const u64 *y, i64 ny, i64 k) {
   if (nx > k + 2) nx = k + 2;
   if (ny > k + 2) ny = k + 2;
   if (k + 1 <= kHalfFixedWords) {
-    // the unrolled code on k + 1 words of each operand, a shorter one widened
-    // with zeros at its end; then the column k + 1 pairs with word k + 1
-    u64 xs[kHalfFixedWords], ys[kHalfFixedWords];
-    const u64 *px = x, *py = y;
-    if (nx <= k) {
-      for (i64 w = 0; w <= k; ++w) xs[w] = w < nx ? x[w] : 0;
-      px = xs;
-    }
-    if (ny <= k) {
-      for (i64 w = 0; w <= k; ++w) ys[w] = w < ny ? y[w] : 0;
-      py = ys;
-    }
-    kFixedHalf<Adx>[k](r, px, py);
-    u64 hi;
-    if (nx == k + 2) {
-      mul_wide(x[k + 1], y[0], hi);
-      add_1(r, k + 2, hi);
-    }
-    if (ny == k + 2) {
-      mul_wide(x[0], y[k + 1], hi);
-      add_1(r, k + 2, hi);
+    if constexpr (Add) {
+      u64 e[kHalfFixedWords + 1];
+      small_triangle<Adx>(e, x, nx, y, ny, k);
+      add_at<Adx>(r, o, e, k + 2);
+    } else {
+      small_triangle<Adx>(r + o, x, nx, y, ny, k);
     }
     return;
   }
   const i64 p = (k + 2) / 2, q = (k + 1) / 2;
   const i64 rx = nx < p ? nx : p, ry = ny < q ? ny : q;
-  rectangle<Adx>(r, x, rx, y, ry);
-  for (i64 w = rx + ry; w <= k + 1; ++w) r[w] = 0;
-  u64 t[p + 2];
-  if (nx > p) {
-    const i64 m = ny < q + 1 ? ny : q + 1;
-    half_product<Adx>(t, x + p, nx - p, y, m, q - 1);  // q + 1 words on r[p .. k+1]
-    add_1(r, p, add_n<Adx>(r + p, r + p, t, q + 1));
+  rectangle<Adx, Add>(r, o, x, rx, y, ry);
+  if constexpr (!Add) {
+    for (i64 w = rx + ry; w <= k + 1; ++w) r[o + w] = 0;
   }
-  if (ny > q) {
-    half_product<Adx>(t, x, rx, y + q, ny - q, p - 1);  // p + 1 words on r[q .. k+1]
-    add_1(r, q, add_n<Adx>(r + q, r + q, t, p + 1));
-  }
+  if (nx > p) half_product<Adx, true>(r, o + p, x + p, nx - p, y, ny < q + 1 ? ny : q + 1, q - 1);
+  if (ny > q) half_product<Adx, true>(r, o + q, x, rx, y + q, ny - q, p - 1);
 }
 
 }  // namespace
@@ -259,9 +309,9 @@ void engine_product(u64 *ws, const u64 *x, const u64 *y, i64 s) {
 
 void high_half_product(u64 *t, const u64 *x, const u64 *y, i64 n, i64 k) {
   if (use_bmi2_adx()) {
-    half_product<true>(t, x, n, y, n, k);
+    half_product<true, false>(t, 0, x, n, y, n, k);
   } else {
-    half_product<false>(t, x, n, y, n, k);
+    half_product<false, false>(t, 0, x, n, y, n, k);
   }
 }
 

@@ -21,7 +21,9 @@
 // i + j <= k, and of the high words of those with i + j = k + 1, laid out as
 // k + 2 words (the high word of x[0] * y[0] in word 0). It is the truncated
 // product of both multiplications of this library with the high-half
-// product: for numbers k = n - 1, for fixed-point arrays k = n.
+// product: for numbers k = n - 1, for fixed-point arrays k = n. Its scratch is
+// bounded whatever n: the largest piece is one Karatsuba product of at most
+// 512-word operands (under 40 KB of stack in all).
 #pragma once
 
 #include "word.h"
@@ -29,6 +31,10 @@
 namespace lumval::detail {
 
 inline constexpr i64 kEngineBaseWords = 40;
+
+// The multiplications of numbers and of fixed-point arrays take the high-half
+// product up to this many words, the exact Karatsuba product above.
+inline constexpr i64 kHighHalfMaxWords = 719;
 
 // Words of workspace engine_product needs for s-word operands: 7m with m the
 // size rounded up to even. The product ends in its words 0 .. 2s-1.
@@ -39,7 +45,7 @@ constexpr i64 engine_workspace_words(i64 s) { return 7 * (s + (s & 1)); }
 void engine_product(u64 *ws, const u64 *x, const u64 *y, i64 s);
 
 // t[0 .. k+1] = the high-half sum above of x[0 .. n-1] and y[0 .. n-1];
-// k >= 0, n >= 1; t overlaps neither operand. Scratch on the call stack.
+// k >= 0, n >= 1; t overlaps neither operand.
 void high_half_product(u64 *t, const u64 *x, const u64 *y, i64 n, i64 k);
 
 }  // namespace lumval::detail

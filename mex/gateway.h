@@ -37,8 +37,8 @@ inline constexpr uint64_t max_buffered_precision = 1022;
 inline constexpr uint64_t max_constant_precision = 1024;
 
 // The evaluator ends the process when parentheses nest deeper than this; the
-// gateway refuses such a text first.
-inline constexpr uint64_t max_expression_depth = lumval::detail::kMaxExpressionDepth;
+// gateway refuses such a text first (lumval::detail::expression_depth).
+inline constexpr int64_t max_expression_depth = lumval::detail::kMaxExpressionDepth;
 
 // ---- scalar conversions ------------------------------------------------------
 
@@ -84,59 +84,6 @@ constexpr int64_t integer_from(double x) {
 // a + b, held at 2^64 - 1 instead of wrapping.
 constexpr uint64_t saturating_add(uint64_t a, uint64_t b) {
   return a + b < a ? UINT64_MAX : a + b;
-}
-
-// Deepest nesting of parentheses that the expression evaluator reaches on a
-// text: the text is read as the evaluator tokenizes it, up to where the
-// evaluation ends. Counting stops once the depth passes `limit`.
-inline uint64_t expression_depth(const char *text, uint64_t limit) {
-  uint64_t depth = 0, deepest = 0;
-  bool operand = true;  // an operand is expected next
-  const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
-  const auto is_alnum = [&](char c) {
-    return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-  };
-  const auto is_hex = [&](char c) {
-    return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == ':';
-  };
-  const char *p = text;
-  while (*p != '\0' && deepest <= limit) {
-    const char c = *p;
-    if (operand) {
-      if (c == '-' || c == '+') {
-        ++p;
-      } else if (c == '(') {
-        if (++depth > deepest) deepest = depth;
-        ++p;
-      } else {
-        // a value (or, for any other character, a missing or empty operand)
-        if (c == '#') {
-          for (++p; is_alnum(*p); ++p) {
-          }
-        } else if (c == '@') {
-          for (++p; is_hex(*p); ++p) {
-          }
-        } else if (is_digit(c) || c == '.' || c == 'e' || c == 'E') {
-          while (is_digit(*p) || *p == '.') ++p;
-          if (*p == 'e' || *p == 'E') {
-            ++p;
-            if (*p == '-' || *p == '+') ++p;
-            while (is_digit(*p)) ++p;
-          }
-        }
-        operand = false;
-      }
-    } else if (c == '+' || c == '-' || c == '*' || c == '/') {
-      operand = true;
-      ++p;
-    } else if (c == ')' && depth > 0) {
-      --depth;
-      ++p;
-    } else {
-      break;  // the evaluation ends here
-    }
-  }
-  return deepest;
 }
 
 // ---- the frame -------------------------------------------------------------
@@ -193,6 +140,11 @@ struct Frame {
            i + 1, name, static_cast<unsigned long long>(words), words == 1 ? "" : "s", rule, have);
     }
     return static_cast<uint64_t *>(mxGetData(a));
+  }
+
+  // Storage of one number of precision n: n+1 words.
+  uint64_t *number(int i, const char *name, uint64_t n) const {
+    return storage(i, name, saturating_add(n, 1), "n+1");
   }
 
   // The first element of a scalar argument, as a double.
@@ -261,10 +213,9 @@ inline void rounded_operation(const char *gateway, RoundedOperation operation, i
   const Frame f{gateway, nrhs, prhs};
   f.need_arguments(4, "z, x, y, n");
   const uint64_t n = f.precision(3, "n", 2, UINT64_MAX);
-  const uint64_t words = saturating_add(n, 1);
-  uint64_t *z = f.storage(0, "z", words, "n+1");
-  const uint64_t *x = f.storage(1, "x", words, "n+1");
-  const uint64_t *y = f.storage(2, "y", words, "n+1");
+  uint64_t *z = f.number(0, "z", n);
+  const uint64_t *x = f.number(1, "x", n);
+  const uint64_t *y = f.number(2, "y", n);
   const uint64_t guard = operation(z, x, y, static_cast<int64_t>(n));
   morvel_float_round_near(z, guard, static_cast<int64_t>(n));
 }

@@ -17,13 +17,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #if defined(LUMVAL_MEX_OCTAVE)
 
 #include <mex.h>
-
-#define LUMVAL_MEX_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace lumval::mex::api {
 
@@ -39,11 +36,6 @@ inline int get_string(const mxArray *a, char *buffer, size_t length) {
     buffer[count] = '\0';
   }
   return status;
-}
-
-inline mxArray *create_int32_scalar() {
-  mwSize dims[1] = {1};
-  return mxCreateNumericArray(1, dims, mxINT32_CLASS, mxREAL);
 }
 
 }  // namespace lumval::mex::api
@@ -82,13 +74,19 @@ __asm__(".symver mxGetString,mxGetString@v7.3");
 __asm__(".symver mxCreateNumericArray,mxCreateNumericArray@v7.3");
 #endif
 
-#define LUMVAL_MEX_EXPORT extern "C" __attribute__((visibility("default")))
-
 namespace lumval::mex::api {
 
 inline int get_string(const mxArray *a, char *buffer, size_t length) {
   return mxGetString(a, buffer, length);
 }
+
+}  // namespace lumval::mex::api
+
+#endif
+
+#define LUMVAL_MEX_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace lumval::mex::api {
 
 inline mxArray *create_int32_scalar() {
   mwSize dims[1] = {1};
@@ -96,5 +94,3 @@ inline mxArray *create_int32_scalar() {
 }
 
 }  // namespace lumval::mex::api
-
-#endif

@@ -7,7 +7,7 @@ LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mx
   const Frame f{"morvel_convert_pow", nrhs, prhs};
   f.need_arguments(4, "x, e, d, n");
   const uint64_t n = f.precision(3, "n", 2, max_buffered_precision);
-  const uint64_t *x = f.storage(0, "x", n + 1, "n+1");
+  const uint64_t *x = f.number(0, "x", n);
   int64_t *e = reinterpret_cast<int64_t *>(f.storage(1, "e", 1, "one word"));
   uint64_t *d = f.storage(2, "d", n + 2, "n+2");
   morvel_convert_pow(x, e, d, outer_precision(n));

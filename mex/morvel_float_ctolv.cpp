@@ -8,7 +8,7 @@ LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mx
   f.need_arguments(3, "name, z, n");
   f.text(0, "name");
   const uint64_t n = f.precision(2, "n", 0, max_constant_precision);
-  uint64_t *z = f.storage(1, "z", n + 1, "n+1");
+  uint64_t *z = f.number(1, "z", n);
   char text[text_buffer_bytes];
   f.copy_text(0, text);
   morvel_float_ctolv(text, z, outer_precision(n));

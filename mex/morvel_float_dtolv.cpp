@@ -8,6 +8,6 @@ LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mx
   f.need_arguments(3, "v, z, n");
   const double v = f.value(0, "v");
   const uint64_t n = f.precision(2, "n", 1, UINT64_MAX);
-  uint64_t *z = f.storage(1, "z", saturating_add(n, 1), "n+1");
+  uint64_t *z = f.number(1, "z", n);
   morvel_float_dtolv(v, z, outer_precision(n));
 }

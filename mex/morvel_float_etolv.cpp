@@ -8,11 +8,11 @@ LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mx
   f.need_arguments(3, "expression, z, n");
   f.text(0, "expression");
   const uint64_t n = f.precision(2, "n", 2, max_buffered_precision);
-  uint64_t *z = f.storage(1, "z", n + 1, "n+1");
+  uint64_t *z = f.number(1, "z", n);
   char text[text_buffer_bytes];
   f.copy_text(0, text);
-  if (expression_depth(text, max_expression_depth) > max_expression_depth)
-    f.fail("nesting", "argument 1 (expression) nests parentheses too deeply: at most %llu levels",
-           static_cast<unsigned long long>(max_expression_depth));
+  if (lumval::detail::expression_depth(text, max_expression_depth) > max_expression_depth)
+    f.fail("nesting", "argument 1 (expression) nests parentheses too deeply: at most %lld levels",
+           static_cast<long long>(max_expression_depth));
   morvel_float_etolv(text, z, outer_precision(n));
 }

@@ -7,9 +7,8 @@ LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mx
   const Frame f{"morvel_float_lt", nrhs, prhs};
   f.need_arguments(3, "x, y, n");
   const uint64_t n = f.precision(2, "n", 1, UINT64_MAX);
-  const uint64_t words = saturating_add(n, 1);
-  const uint64_t *x = f.storage(0, "x", words, "n+1");
-  const uint64_t *y = f.storage(1, "y", words, "n+1");
+  const uint64_t *x = f.number(0, "x", n);
+  const uint64_t *y = f.number(1, "y", n);
   // The result exists before the comparison runs.
   plhs[0] = api::create_int32_scalar();
   int32_t *r = static_cast<int32_t *>(mxGetData(plhs[0]));

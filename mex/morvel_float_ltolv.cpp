@@ -7,7 +7,7 @@ LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mx
   const Frame f{"morvel_float_ltolv", nrhs, prhs};
   f.need_arguments(3, "z, v, n");
   const uint64_t n = f.precision(2, "n", 1, UINT64_MAX);
-  uint64_t *z = f.storage(0, "z", saturating_add(n, 1), "n+1");
+  uint64_t *z = f.number(0, "z", n);
   const int64_t v = f.integer(1, "v");
   morvel_float_ltolv(z, v, static_cast<int64_t>(n));
 }

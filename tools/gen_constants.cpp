@@ -79,6 +79,13 @@ void mul_by(Array &s, u64 m, const char *what) {
     fail("%s: multiplication overflowed", what);
 }
 
+// Index of the first nonzero word of a; a.size() when every word is zero.
+int64_t first_nonzero_word(const Array &a) {
+  size_t i = 0;
+  while (i < a.size() && a[i] == 0) ++i;
+  return static_cast<int64_t>(i);
+}
+
 double to_double(const Array &a) { return static_cast<double>(a[0]) + std::ldexp(static_cast<double>(a[1]), -64); }
 
 // sum over k >= 0 of (+-1)^k / ((2k+1) x^(2k+1)): atan(1/x), or atanh(1/x) when
@@ -194,8 +201,7 @@ LogBound lb_scale(LogBound a, double lg_factor) {
 // log2 of a nonzero array read as an integer (in units of its last word),
 // rounded down by a margin.
 double lg_low(const Array &a) {
-  size_t i = 0;
-  while (i < a.size() && a[i] == 0) ++i;
+  const size_t i = static_cast<size_t>(first_nonzero_word(a));
   if (i == a.size()) fail("lg_low: zero");
   const double lead = static_cast<double>(a[i]) + (i + 1 < a.size() ? std::ldexp(static_cast<double>(a[i + 1]), -64) : 0);
   return std::log2(lead) + 64.0 * static_cast<double>(a.size() - 1 - i) - 1e-6;
@@ -223,20 +229,17 @@ Approx euler_gamma(const Approx &ln2) {
     const double lg_bk = 2.0 * (dk * lg_n - std::lgamma(dk + 1.0) / std::log(2.0));
     if (k > 2 * (1ull << kLgN) && lg_bk < -64.0 * kFrac - 40.0) break;
 
-    int64_t f = 0;
     // B_k = B_(k-1) N^2 / k^2
     mul_by(b, kN2, what);
-    while (f < kWide && b[static_cast<size_t>(f)] == 0) ++f;
+    int64_t f = first_nonzero_word(b);
     const u64 rb = morvel_array_idiv(b.data(), b.data(), k * k, kWide, &f);
     eb = lb_add(lb_scale(eb, 2.0 * (lg_n - std::log2(dk))), lb_const(rb ? 0.5 : 0.0));
     // C_k = (C_(k-1) N^2 / k + B_k) / k
     mul_by(c, kN2, what);
-    f = 0;
-    while (f < kWide && c[static_cast<size_t>(f)] == 0) ++f;
+    f = first_nonzero_word(c);
     const u64 r1 = morvel_array_idiv(c.data(), c.data(), k, kWide, &f);
     add_to(c, b, what);
-    f = 0;
-    while (f < kWide && c[static_cast<size_t>(f)] == 0) ++f;
+    f = first_nonzero_word(c);
     const u64 r2 = morvel_array_idiv(c.data(), c.data(), k, kWide, &f);
     LogBound inner = lb_add(lb_scale(ec, 2.0 * lg_n - std::log2(dk)), lb_const(r1 ? 0.5 : 0.0));
     inner = lb_add(inner, eb);
@@ -305,9 +308,7 @@ Array number_table(const Approx &v, const char *what) {
   if (v.a[0] != 0) {
     p = top_bit(v.a[0]);
   } else {
-    size_t i = 1;
-    while (i < v.a.size() && v.a[i] == 0) ++i;
-    if (i != 1) fail("%s: value too small", what);
+    if (v.a[1] == 0) fail("%s: value too small", what);
     p = -static_cast<int64_t>(clz(v.a[1])) - 1;
     if (p < -63) fail("%s: value too small", what);  // the scaling below is one word multiplier
   }

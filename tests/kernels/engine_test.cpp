@@ -138,6 +138,22 @@ TEST_P(BothPaths, HighHalfMatchesItsDefinition) {
   }
 }
 
+TEST_P(BothPaths, HighHalfOfLongOperandsMatchesItsDefinition) {
+  // rectangles longer than the largest Karatsuba block are summed in blocks,
+  // of equal or unequal lengths
+  Rng rng(2718);
+  for (int64_t n : {1023, 1024, 1025, 1100, 2100}) {
+    for (int64_t k : {n - 1, n, n + 1}) {
+      for (Kind kind : {Kind::random, Kind::ones}) {
+        const Words x = operand(rng, n, kind), y = operand(rng, n, kind);
+        Words t(static_cast<size_t>(k + 2));
+        high_half_product(t.data(), x.data(), y.data(), n, k);
+        ASSERT_EQ(hex(t), hex(plain_half(x, y, k))) << "n=" << n << " k=" << k << " kind " << int(kind);
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, BothPaths, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool> &p) { return p.param ? "portable" : "cpu"; });
 

@@ -1,9 +1,12 @@
 // Multiplication of numbers: the high-half product, the exact Karatsuba
 // product and the dispatch between them.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
+#include <cstdlib>
 #include <vector>
 
+#include "child.h"
 #include "kernels/cpu.h"
 #include "kernels/flavour.h"
 #include "kernels/lumval.h"
@@ -118,6 +121,42 @@ TEST(FloatMul, DispatchAtThreshold) {
     const bool high_half = n <= 719 || lumval::flavour_windows;
     EXPECT_EQ(g, high_half ? 2 * static_cast<uint64_t>(n) : 0u) << n;
   }
+}
+
+TEST(FloatMul, HighHalfScratchStaysNearTheResultSize) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer enlarges the stack frames";
+#else
+  // far above the precisions that take the Karatsuba product by default, the
+  // high-half product needs its n + 1 scratch words and a bounded amount more:
+  // run it on a thread with little more stack than that, in a child process
+  // that reports a wrong result through its exit status
+  constexpr int64_t n = 30000;
+  struct Job {
+    Words a, b, c;
+    uint64_t g;
+  };
+  Rng rng(4242);
+  Job job{random_number(rng, n), random_number(rng, n), Words(static_cast<size_t>(n + 1)), 0};
+  Words want(static_cast<size_t>(n + 1));
+  const uint64_t g = morvel_float_mul_h(want.data(), job.a.data(), job.b.data(), n);
+  const ChildResult r = run_in_child([&] {
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 8 * n + (128 << 10));
+    pthread_t thread;
+    auto body = [](void *p) -> void * {
+      Job &j = *static_cast<Job *>(p);
+      j.g = morvel_float_mul_h(j.c.data(), j.a.data(), j.b.data(), static_cast<int64_t>(j.c.size()) - 1);
+      return nullptr;
+    };
+    if (pthread_create(&thread, &attr, body, &job) != 0) std::_Exit(2);
+    pthread_join(thread, nullptr);
+    if (job.c != want || job.g != g) std::_Exit(3);
+  });
+  ASSERT_TRUE(r.exited) << "signal " << r.signal;
+  EXPECT_EQ(r.status, 0);
+#endif
 }
 
 class PathParam : public ::testing::TestWithParam<bool> {
