@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "kernels/lumval.h"
+#include "lumval.h"
 
 namespace {
 

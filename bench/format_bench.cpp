@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "kernels/lumval.h"
+#include "lumval.h"
 
 namespace {
 

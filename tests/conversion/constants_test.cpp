@@ -9,7 +9,7 @@
 
 #include "child.h"
 #include "conversion/constants.h"
-#include "kernels/lumval.h"
+#include "lumval.h"
 #include "oracle.h"
 
 using namespace lvtest;

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "child.h"
-#include "kernels/lumval.h"
+#include "lumval.h"
 #include "oracle.h"
 
 using namespace lvtest;

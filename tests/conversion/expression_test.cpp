@@ -4,7 +4,7 @@
 #include <string>
 
 #include "child.h"
-#include "kernels/lumval.h"
+#include "lumval.h"
 #include "oracle.h"
 
 using namespace lvtest;

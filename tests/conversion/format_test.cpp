@@ -11,7 +11,7 @@
 
 #include "conversion/constants.h"
 #include "conversion/format.h"
-#include "kernels/lumval.h"
+#include "lumval.h"
 #include "oracle.h"
 
 using namespace lvtest;

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "child.h"
-#include "kernels/lumval.h"
+#include "lumval.h"
 #include "oracle.h"
 
 using namespace lvtest;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "child.h"
-#include "kernels/lumval.h"
+#include "lumval.h"
 #include "oracle.h"
 
 using namespace lvtest;

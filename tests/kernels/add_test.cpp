@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "kernels/cpu.h"
-#include "kernels/lumval.h"
+#include "lumval.h"
 #include "oracle.h"
 
 using namespace lvtest;

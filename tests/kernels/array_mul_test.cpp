@@ -7,7 +7,7 @@
 
 #include "kernels/cpu.h"
 #include "kernels/flavour.h"
-#include "kernels/lumval.h"
+#include "lumval.h"
 #include "oracle.h"
 
 using namespace lvtest;

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "kernels/cpu.h"
-#include "kernels/lumval.h"
+#include "lumval.h"
 #include "oracle.h"
 
 using namespace lvtest;

@@ -1,7 +1,7 @@
 // Comparison and integer conversion.
 #include <gtest/gtest.h>
 
-#include "kernels/lumval.h"
+#include "lumval.h"
 #include "oracle.h"
 
 using namespace lvtest;

@@ -5,7 +5,7 @@
 
 #include "kernels/cpu.h"
 #include "kernels/divide_word.h"
-#include "kernels/lumval.h"
+#include "lumval.h"
 #include "oracle.h"
 
 using namespace lvtest;

@@ -2,7 +2,7 @@
 #include <gmp.h>
 #include <gtest/gtest.h>
 
-#include "kernels/lumval.h"
+#include "lumval.h"
 #include "oracle.h"
 
 using namespace lvtest;

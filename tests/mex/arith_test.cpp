@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
-#include "kernels/lumval.h"
+#include "lumval.h"
 
 using namespace mextest;
 using lvtest::hex;

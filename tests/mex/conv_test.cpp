@@ -8,7 +8,7 @@
 
 #include "child.h"
 #include "harness.h"
-#include "kernels/lumval.h"
+#include "lumval.h"
 
 using namespace mextest;
 using lvtest::hex;

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "harness.h"
-#include "kernels/lumval.h"
+#include "lumval.h"
 
 using namespace mextest;
 
