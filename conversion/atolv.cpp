@@ -5,17 +5,21 @@
 // becomes 10^N = 2^E * 2^phi through the log2 10 table, 2^phi = exp(phi ln 2)
 // by its power series; R = M * 2^phi in [1, 20) is normalised and rounded
 // once, on the single bit below the last word kept.
+#include <algorithm>
+
 #include "conversion/constants.h"
 #include "conversion/series.h"
+#include "kernels/lumval_limits.h"
 #include "lumval.h"
 #include "word.h"
+#include "words.h"
 
 using namespace lumval;
 
 namespace {
 
-constexpr i64 kMaxPrecision = detail::kArrayWords - 2;
-constexpr i64 kDigitCapacity = 65535;
+// The carry chains of the conversions have one form on every processor.
+using Words = words::Ref;
 // The exponent text saturates here: every exponent from about 1.39e18 up
 // overflows or underflows anyway, and N = I - 1 + X - (leading zeros) stays
 // far inside 64 bits (and below 2^61, as the power-of-ten step needs).
@@ -34,13 +38,13 @@ bool is_blank(unsigned char ch) { return ch == ' ' || ch == '\t'; }
 // Signed infinity with all-ones mantissa words.
 void write_overflow(u64 *dest, u64 sign, i64 n) {
   dest[0] = sign | kExpMask;
-  for (i64 i = 1; i <= n; ++i) dest[i] = kAllOnes;
+  std::fill(dest + 1, dest + 1 + n, kAllOnes);
 }
 
 // Zero of the given sign, zero mantissa words.
 void write_zero(u64 *dest, u64 sign, i64 n) {
   dest[0] = sign;
-  for (i64 i = 1; i <= n; ++i) dest[i] = 0;
+  std::fill(dest + 1, dest + 1 + n, u64{0});
 }
 
 }  // namespace
@@ -113,13 +117,14 @@ extern "C" void morvel_float_atolv(const char *text, uint64_t *dest, int64_t n) 
 
   // Precisions beyond the working arrays are computed at the largest one and
   // continued with zero words.
-  const i64 m = n < kMaxPrecision ? n : kMaxPrecision;
+  const i64 m = n < kMaxConversionPrecision ? n : kMaxConversionPrecision;
   const i64 l = m + 2;
 
   // ---- accumulating the digits ----
-  u64 M[detail::kArrayWords], W[detail::kArrayWords], S[detail::kArrayWords];
-  u64 T[detail::kArrayWords + detail::kSeriesPad], y[detail::kArrayWords + detail::kSeriesPad];
-  for (i64 i = 0; i < l; ++i) M[i] = T[i] = 0;
+  u64 M[kArrayWords], W[kArrayWords], S[kArrayWords];
+  u64 T[kArrayWords + kSeriesPad], y[kArrayWords + kSeriesPad];
+  std::fill(M, M + l, u64{0});
+  std::fill(T, T + l, u64{0});
   M[0] = digits[0];
   T[0] = 1;
   i64 first_nonzero = 0;
@@ -150,14 +155,16 @@ extern "C" void morvel_float_atolv(const char *text, uint64_t *dest, int64_t n) 
     write_zero(dest, sign, n);
     return;
   }
-  for (i64 i = 1; i <= m; ++i) dest[i] = shr_pair(M[i - 1], M[i], static_cast<unsigned>(s));
-  for (i64 i = m + 1; i <= n; ++i) dest[i] = 0;
+  if (s == 0) {
+    std::copy(M + 1, M + 1 + m, dest + 1);
+  } else if (m >= 1) {
+    Words::rshift(dest + 1, M + 1, m, static_cast<unsigned>(s), M[0]);
+  }
+  std::fill(dest + 1 + m, dest + 1 + n, u64{0});
   // one bit decides: the first one below the last bit kept rounds up
   const u64 round_bit = s == 0 ? M[m + 1] >> 63 : (M[m] >> (s - 1)) & 1;
   if (round_bit) {
-    i64 i = m;
-    while (i >= 1 && ++dest[i] == 0) --i;
-    if (i == 0) {  // carried out of word 1 (at once when m = 0)
+    if (Words::add_1(dest + 1, dest + 1, m, 1)) {  // carried out of word 1 (at once when m = 0)
       ++t;
       if (t >= kMaxExponent) {
         write_overflow(dest, sign, n);

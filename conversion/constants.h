@@ -9,9 +9,11 @@
 
 #include <cstdint>
 
+#include "kernels/lumval_limits.h"
+
 namespace lumval::tables {
 
-inline constexpr int kWords = 1025;
+inline constexpr int kWords = kTableWords;
 
 extern const std::uint64_t pi[kWords];
 extern const std::uint64_t e[kWords];

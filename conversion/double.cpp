@@ -4,8 +4,9 @@
 // goes into a double by a fixed rule on its exponent word and mantissa word 1
 // alone: to nearest with a half rounded away from zero in the normal range,
 // rounded up (away from zero) in the subnormal range.
+#include <algorithm>
+#include <bit>
 #include <cstdio>
-#include <cstring>
 
 #include "lumval.h"
 #include "word.h"
@@ -17,17 +18,8 @@ namespace {
 constexpr u64 kDoubleBias = 0x3FFFFFFFFFFFFC00ull;  // kBias - 1023
 constexpr u64 kFracMask = (1ull << 52) - 1;
 
-u64 bits_of(double v) {
-  u64 b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
-
-double double_of(u64 b) {
-  double v;
-  std::memcpy(&v, &b, sizeof v);
-  return v;
-}
+u64 bits_of(double v) { return std::bit_cast<u64>(v); }
+double double_of(u64 b) { return std::bit_cast<double>(b); }
 
 }  // namespace
 
@@ -61,7 +53,7 @@ extern "C" void morvel_float_dtolv(double value, uint64_t *dest, int64_t n) {
   }
   dest[0] = w0;
   if (n >= 1) dest[1] = w1;
-  for (int64_t i = 2; i <= n; ++i) dest[i] = rest;
+  if (n >= 2) std::fill(dest + 2, dest + 1 + n, rest);
 }
 
 extern "C" double morvel_float_lvtod(const uint64_t *x) {

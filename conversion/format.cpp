@@ -14,16 +14,18 @@
 //   bit 63     leading "-"
 #include "conversion/format.h"
 
+#include <algorithm>
+#include <charconv>
+
 #include "conversion/constants.h"
 #include "conversion/series.h"
+#include "kernels/lumval_limits.h"
 #include "lumval.h"
 #include "word.h"
 
 using namespace lumval;
 
 namespace {
-
-constexpr i64 kMaxPrecision = detail::kArrayWords - 2;
 
 constexpr u64 kTen19 = 0x8AC7230489E80000ull;  // 10^19, the largest power of ten in a word
 constexpr u64 kPow10[19] = {1,
@@ -74,15 +76,9 @@ char lead_char(u64 d0) { return static_cast<char>(static_cast<unsigned char>(u64
 // Adds one to a digit character; "9" is not special here.
 void bump(char &c) { c = static_cast<char>(static_cast<unsigned char>(c) + 1u); }
 
-char *copy_chars(char *out, const char *from, i64 count) {
-  for (i64 i = 0; i < count; ++i) out[i] = from[i];
-  return out + count;
-}
+char *copy_chars(char *out, const char *from, i64 count) { return std::copy(from, from + count, out); }
 
-char *fill_zeros(char *out, i64 count) {
-  for (i64 i = 0; i < count; ++i) out[i] = '0';
-  return out + count;
-}
+char *fill_zeros(char *out, i64 count) { return std::fill_n(out, count, '0'); }
 
 // The fields of the control word that both formatters read.
 struct Control {
@@ -126,9 +122,9 @@ char *lumvt_hex2dec(u64 *p, i64 words, char *text, i64 digits) {
 // array products) write nothing.
 extern "C" void morvel_convert_pow(const uint64_t *x, int64_t *exponent, uint64_t *digits, int64_t n) {
   n = outer_int(n);
-  if (n < 1 || n > kMaxPrecision) return;
+  if (n < kMinPrecision || n > kMaxConversionPrecision) return;
   const i64 l = n + 2;
-  u64 W[detail::kArrayWords], y[detail::kArrayWords + detail::kSeriesPad], T[detail::kArrayWords + detail::kSeriesPad];
+  u64 W[kArrayWords], y[kArrayWords + kSeriesPad], T[kArrayWords + kSeriesPad];
 
   // E10 = floor(e log10 2); phi = e log10 2 - E10 in W's fraction words
   const i64 e = static_cast<i64>(exp_field(x[0])) - static_cast<i64>(kBias);
@@ -142,7 +138,7 @@ extern "C" void morvel_convert_pow(const uint64_t *x, int64_t *exponent, uint64_
 
   // D = 10^phi * 1.m, in [1, 20)
   W[0] = 1;
-  for (i64 i = 1; i <= n; ++i) W[i] = x[i];
+  std::copy(x + 1, x + 1 + n, W + 1);
   W[n + 1] = 0;
   morvel_array_mul(D, D, W, l);
   if (D[0] > 9) {
@@ -197,13 +193,7 @@ extern "C" void morvel_scientific_format(uint64_t control, uint64_t *digits, int
   } else {
     *out++ = '+';
   }
-  char rev[20];
-  int len = 0;
-  do {
-    rev[len++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  while (len > 0) *out++ = rev[--len];
+  out = std::to_chars(out, out + 20, magnitude).ptr;  // at most 20 digits
   *out = '\0';
 }
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "kernels/lumval_limits.h"
+
 namespace lumval {
 
 // Writes exactly `digits` decimal digits of the binary fraction of p (a
@@ -19,7 +21,7 @@ namespace detail {
 // The fixed formatter collects the leading digit and p + E10 + 1 more digits
 // in a buffer of this many characters (plus one spare slot in front for a
 // carry that runs through the leading digit).
-inline constexpr std::int64_t kFixedDigitBuffer = 65536;
+inline constexpr std::int64_t kFixedDigitBuffer = kTextBytes;
 
 // When p + E10 + 2 exceeds that buffer the fixed formatter collects only this
 // many digits (the leading digit included), does not round, and cuts the

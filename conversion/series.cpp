@@ -1,22 +1,21 @@
 // Power series on fixed-point arrays.
 #include "conversion/series.h"
 
+#include <algorithm>
+
 #include "lumval.h"
 #include "product_engine.h"
 #include "word.h"
+#include "words.h"
 
 namespace lumval::detail {
 
 namespace {
 
-constexpr i64 kGuard = 2;             // extra estimate words when the product must be exact
+constexpr i64 kGuard = 2;  // extra estimate words when the product must be exact
 
-bool all_zero(const u64 *a, i64 from, i64 l) {
-  for (i64 i = from; i < l; ++i) {
-    if (a[i] != 0) return false;
-  }
-  return true;
-}
+// The carry chains of the conversions have one form on every processor.
+using Words = words::Ref;
 
 }  // namespace
 
@@ -30,22 +29,20 @@ bool all_zero(const u64 *a, i64 from, i64 l) {
 // result lie that close to one half or to a carry: then the full product is
 // formed.
 void series_product(u64 *T, const u64 *y, i64 l, i64 f) {
-  // morvel_array_mul takes the estimate up to kHighHalfMaxWords words (always
-  // in the Windows flavour), the exact product above
-  const bool estimate = flavour_windows || l <= kHighHalfMaxWords;
+  const bool estimate = product_takes_estimate(l);  // as morvel_array_mul decides
   const i64 g = estimate ? 0 : kGuard;
   const i64 k = l - f + g;          // last column of the shifted sum
   u64 t[kArrayWords + kSeriesPad];  // t[s] is product word f + s, s = 0 .. k+1
   high_half_product(t, T + f, y, k + 2, k);
   bool up;
   if (estimate) {
-    up = t[k + 1] >= kSign;
+    up = estimate_rounds_up(t[k + 1]);
   } else {
     // the words below the result: G = t[l-f+1 ..], a fraction of one unit
     const u64 g0 = t[l - f + 1], g1 = t[l - f + 2], g2 = t[l - f + 3];
     const u64 slack = static_cast<u64>(2 * (k + 2));
-    const bool above_half = g0 > kSign || (g0 == kSign && (g1 | g2) != 0);
-    const bool below_half = g0 < kSign - 1 || (g0 == kSign - 1 && (g1 != kAllOnes || g2 <= kAllOnes - slack));
+    const bool above_half = g0 > kHalf || (g0 == kHalf && (g1 | g2) != 0);
+    const bool below_half = g0 < kHalf - 1 || (g0 == kHalf - 1 && (g1 != kAllOnes || g2 <= kAllOnes - slack));
     const bool no_carry = g0 != kAllOnes || g1 != kAllOnes || g2 <= kAllOnes - slack;
     if (above_half && no_carry) {
       up = true;
@@ -58,22 +55,19 @@ void series_product(u64 *T, const u64 *y, i64 l, i64 f) {
   }
   // one unit of word l-1 (product word l, t[l-f]), carried upward; a carry
   // out of the product word f lands on word f-1 of the result (index f-2)
-  bool carry = false;
-  if (up) {
-    i64 i = l - f;
-    while (i >= 0 && ++t[i] == 0) --i;
-    carry = i < 0;
-  }
-  for (i64 i = 0; i < f - 1; ++i) T[i] = 0;
+  const bool carry = up && Words::add_1(t, t, l - f + 1, 1) != 0;
+  std::fill(T, T + f - 1, u64{0});
   if (carry && f >= 2) T[f - 2] = 1;
-  for (i64 i = f - 1; i < l; ++i) T[i] = t[i - f + 1];
+  std::copy(t, t + l - f + 1, T + f - 1);
 }
 
 void exp_series(u64 *S, u64 *y, u64 *T, i64 l) {
-  for (i64 i = 0; i < l; ++i) S[i] = T[i] = y[i];
-  for (i64 i = l; i < l + kSeriesPad; ++i) y[i] = T[i] = 0;
+  std::copy(y, y + l, S);
+  std::copy(y, y + l, T);
+  std::fill(y + l, y + l + kSeriesPad, u64{0});
+  std::fill(T + l, T + l + kSeriesPad, u64{0});
   S[0] += 1;
-  if (all_zero(y, 0, l)) return;  // S = 1 exactly: every term is zero
+  if (!words::any_nonzero(y, l)) return;  // S = 1 exactly: every term is zero
   i64 first_nonzero = 0;
   for (u64 k = 2;; ++k) {
     if (first_nonzero > 0 && first_nonzero < l) {
@@ -86,7 +80,7 @@ void exp_series(u64 *S, u64 *y, u64 *T, i64 l) {
     morvel_array_add(S, S, T, l);
     if (first_nonzero >= l) break;
     // a zero term stays zero and adds nothing from here on
-    if (all_zero(T, first_nonzero, l)) break;
+    if (!words::any_nonzero(T + first_nonzero, l - first_nonzero)) break;
   }
 }
 
@@ -96,9 +90,8 @@ i64 split_scaled(i64 v, const u64 *c, i64 l, u64 *W) {
   if (v < 0) {
     // -|v| c = ~W0 + (1 - fraction)
     E = static_cast<i64>(~W[0]);
-    for (i64 i = 1; i < l; ++i) W[i] = ~W[i];
-    for (i64 i = l - 1; i >= 1 && ++W[i] == 0; --i) {
-    }
+    std::transform(W + 1, W + l, W + 1, [](u64 w) { return ~w; });
+    Words::add_1(W + 1, W + 1, l - 1, 1);
   }
   W[0] = 0;
   return E;

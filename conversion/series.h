@@ -4,13 +4,9 @@
 
 #include <cstdint>
 
+#include "kernels/lumval_limits.h"
+
 namespace lumval::detail {
-
-// Longest fixed-point array the conversions use: l = n+2 <= 1024, n <= 1022.
-inline constexpr std::int64_t kArrayWords = 1024;
-
-// Zero words an array must carry after its last word for series_product.
-inline constexpr std::int64_t kSeriesPad = 4;
 
 // T = T * y over l <= kArrayWords words, exactly as morvel_array_mul(T, T, y, l)
 // gives it, for a term T whose words 0 .. f-1 are zero (1 <= f < l), at the

@@ -11,26 +11,47 @@
 // quotient, all ones in words k..n-1, with remainder 0. The rounding test
 // compares r with d - r, which is 2r against d without overflow, so it holds
 // for divisors above 2^63 as well.
-#include "divide_word.h"
+#include <algorithm>
+
+#include "lumval_limits.h"
 #include "lumval.h"
 #include "word.h"
+#include "words.h"
 
 namespace lumval::detail {
 namespace {
 
-// q[k..n-1] = a[k..n-1] / d truncated; returns the remainder. k < n, d != 0.
-u64 divide_words(u64 *q, const u64 *a, u64 d, i64 k, i64 n) {
-  const WordDivisor dv = make_divisor(d);
-  const unsigned s = dv.shift;
-  u64 hi = a[k];
-  u64 r = (hi >> 1) >> (63 - s);  // the bits of a[k] that the normalising shift pushes out
-  for (i64 i = k; i < n - 1; ++i) {
-    const u64 lo = a[i + 1];
-    q[i] = div_2by1(r, shift_in(hi, lo, s), dv, r);
-    hi = lo;
+template <class W>
+u64 array_idiv(u64 *q, const u64 *a, u64 d, i64 n, i64 *first_nonzero) {
+  i64 k;
+  if constexpr (flavour_windows) {
+    // This flavour finds the first nonzero word itself (the last word when
+    // all are zero) and only advances the counter.
+    k = std::find_if(a, a + n - 1, [](u64 w) { return w != 0; }) - a;
+  } else {
+    k = *first_nonzero;
+    if (k < 0) {
+      k = 0;
+      *first_nonzero = 0;
+    }
+    if (k >= n) {
+      words::fill(q, n, 0);
+      return 0;
+    }
   }
-  q[n - 1] = div_2by1(r, hi << s, dv, r);
-  return r >> s;
+  words::fill(q, k, 0);
+
+  u64 r = 0;
+  if (d == 0) {
+    words::fill(q + k, n - k, kAllOnes);
+  } else {
+    r = words::divrem_1<W>(q + k, a + k, n - k, words::make_divisor<W>(d));
+    // 2r > d, or 2r = d with an odd last word: one more unit, carried upward
+    // (r against d - r is 2r against d without overflow)
+    if (r > d - r || (r == d - r && (q[n - 1] & 1))) W::add_1(q + k, q + k, n - k, 1);
+  }
+  if (q[k] == 0) *first_nonzero = static_cast<i64>(static_cast<u64>(*first_nonzero) + 1);
+  return r;
 }
 
 }  // namespace
@@ -39,37 +60,7 @@ u64 divide_words(u64 *q, const u64 *a, u64 d, i64 k, i64 n) {
 extern "C" uint64_t morvel_array_idiv(uint64_t *q, const uint64_t *a, uint64_t d, int64_t n,
                                       int64_t *first_nonzero) {
   using namespace lumval;
-  if (n < 1) return 0;
-  i64 k;
-  if constexpr (flavour_windows) {
-    // This flavour finds the first nonzero word itself (the last word when
-    // all are zero) and only advances the counter.
-    k = 0;
-    while (k < n - 1 && a[k] == 0) ++k;
-  } else {
-    k = *first_nonzero;
-    if (k < 0) {
-      k = 0;
-      *first_nonzero = 0;
-    }
-    if (k >= n) {
-      for (i64 i = 0; i < n; ++i) q[i] = 0;
-      return 0;
-    }
-  }
-  for (i64 i = 0; i < k; ++i) q[i] = 0;
-
-  u64 r = 0;
-  if (d == 0) {
-    for (i64 i = k; i < n; ++i) q[i] = kAllOnes;
-  } else {
-    r = detail::divide_words(q, a, d, k, n);
-    // 2r > d, or 2r = d with an odd last word: one more unit, carried upward.
-    if (r > d - r || (r == d - r && (q[n - 1] & 1))) {
-      for (i64 i = n - 1; i >= k && ++q[i] == 0; --i) {
-      }
-    }
-  }
-  if (q[k] == 0) *first_nonzero = static_cast<i64>(static_cast<u64>(*first_nonzero) + 1);
-  return r;
+  if (n < kMinPrecision) return 0;  // no words: nothing is read or written
+  // the division step has one form on every x86-64 processor: no set to choose
+  return detail::array_idiv<words::X86>(q, a, d, n, first_nonzero);
 }

@@ -17,96 +17,27 @@
 //
 // Scratch on the stack: the residual window of n+3 words and the n+2
 // quotient words.
-#include "array_words.h"
 #include "cpu.h"
-#include "divide_word.h"
+#include "lumval_limits.h"
 #include "lumval.h"
 #include "word.h"
+#include "words.h"
 
 namespace lumval::detail {
 namespace {
 
 // floor(2^127 / (2^63 + floor(b1 / 2) + 1)), or 2^63 when that denominator
-// would reach 2^64. The 128-by-64 division cannot overflow: the dividend's
-// high word 2^63 is below the denominator.
-inline u64 divisor_reciprocal(u64 b1) {
-  if (b1 >= kAllOnes - 1) return kSign;
-  const u64 den = kSign + (b1 >> 1) + 1;
-  u64 q, r;
-  __asm__("divq %[den]" : "=a"(q), "=d"(r) : "a"(0ull), "d"(kSign), [den] "r"(den) : "cc");
-  (void)r;
-  return q;
+// would reach 2^64. The division cannot overflow: the dividend's high word
+// 2^63 is below the denominator.
+template <class W>
+u64 divisor_reciprocal(u64 b1) {
+  if (b1 >= kAllOnes - 1) return kHalf;
+  return W::div_qr(kHalf, 0, kHalf + (b1 >> 1) + 1);
 }
 
 // The residual is kept complemented (every word inverted): R - q * D is then
 // ~R + q * D, a multiply-and-add whose two carry chains (low halves, high
 // halves) run independently.
-
-// nr[0..k] += q * (1, b[1..k]) modulo 2^(64(k+1)); nr[0] is the integer word.
-inline void addmul_portable(u64 *nr, const u64 *b, u64 q, i64 k) {
-  u64 cy = 0;
-  for (i64 j = k; j >= 1; --j) {
-    const u128 t = static_cast<u128>(q) * b[j] + nr[j] + cy;
-    nr[j] = static_cast<u64>(t);
-    cy = static_cast<u64>(t >> 64);
-  }
-  nr[0] += q + cy;
-}
-
-// The same with mulx, adcx (low halves, carry flag) and adox (high halves,
-// overflow flag), four words per turn; a first partial turn takes k mod 4
-// words, entered in the middle. Only lea, mov, mulx and jrcxz run between the
-// additions, so both flags survive the loop.
-#define LUMVAL_ADDMUL_WORD(off, h_in, h_out)              \
-  "mov   " #off "(%[b],%%rcx,8), %[x]\n\t"                \
-  "mulx  %[x], %[lo], %[" #h_out "]\n\t"                  \
-  "mov   " #off "(%[nr],%%rcx,8), %[x]\n\t"               \
-  "adcx  %[lo], %[x]\n\t"                                 \
-  "adox  %[" #h_in "], %[x]\n\t"                          \
-  "mov   %[x], " #off "(%[nr],%%rcx,8)\n\t"
-inline void addmul_bmi2(u64 *nr, const u64 *b, u64 q, i64 k) {
-  u64 j = static_cast<u64>(k), h, hi, lo, x;
-  __asm__ volatile(
-      "mov   %%ecx, %k[x]\n\t"
-      "neg   %k[x]\n\t"
-      "and   $3, %k[x]\n\t"  // words skipped in the first turn
-      "add   %[x], %%rcx\n\t"
-      "cmp   $2, %k[x]\n\t"
-      "je    12f\n\t"
-      "ja    13f\n\t"
-      "cmp   $1, %k[x]\n\t"
-      "je    11f\n\t"
-      "xor   %k[h], %k[h]\n\t"  // clears both flags
-      "xor   %k[hi], %k[hi]\n"
-      "20:\n\t" LUMVAL_ADDMUL_WORD(0, h, hi)
-      "21:\n\t" LUMVAL_ADDMUL_WORD(-8, hi, h)
-      "22:\n\t" LUMVAL_ADDMUL_WORD(-16, h, hi)
-      "23:\n\t" LUMVAL_ADDMUL_WORD(-24, hi, h)
-      "lea   -4(%%rcx), %%rcx\n\t"
-      "jrcxz 30f\n\t"
-      "jmp   20b\n"
-      "11:\n\t"
-      "xor   %k[h], %k[h]\n\t"
-      "xor   %k[hi], %k[hi]\n\t"
-      "jmp   21b\n"
-      "12:\n\t"
-      "xor   %k[h], %k[h]\n\t"
-      "xor   %k[hi], %k[hi]\n\t"
-      "jmp   22b\n"
-      "13:\n\t"
-      "xor   %k[h], %k[h]\n\t"
-      "xor   %k[hi], %k[hi]\n\t"
-      "jmp   23b\n"
-      "30:\n\t"
-      "mov   (%[nr]), %[x]\n\t"  // the integer word: + q + the last high half
-      "adcx  %%rdx, %[x]\n\t"
-      "adox  %[h], %[x]\n\t"
-      "mov   %[x], (%[nr])"
-      : "+c"(j), [h] "=&r"(h), [hi] "=&r"(hi), [lo] "=&r"(lo), [x] "=&r"(x)
-      : [nr] "r"(nr), [b] "r"(b), "d"(q)
-      : "cc", "memory");
-}
-#undef LUMVAL_ADDMUL_WORD
 
 // R = ~nr[0..k] >= (1, b[1..k])?
 inline bool residual_reaches(const u64 *nr, const u64 *b, i64 k) {
@@ -119,68 +50,48 @@ inline bool residual_reaches(const u64 *nr, const u64 *b, i64 k) {
   return true;
 }
 
-// R -= (1, b[1..k]), that is nr += (1, b[1..k]).
-inline void subtract_divisor(u64 *nr, const u64 *b, i64 k) {
-  nr[0] += 1 + add_words(nr + 1, nr + 1, b + 1, static_cast<u64>(k));
-}
-
-}  // namespace
-}  // namespace lumval::detail
-
-extern "C" uint64_t morvel_float_div(uint64_t *c, const uint64_t *a, const uint64_t *b, int64_t n) {
-  using namespace lumval;
-  using namespace lumval::detail;
-  if (n < 1) return 0;  // below one mantissa word: nothing is read or written
-  const u64 ea_word = a[0], eb_word = b[0];
-  const u64 sign = sign_of(ea_word ^ eb_word);
-
-  if constexpr (flavour_linux) {
-    if (is_zero(eb_word)) {  // x / 0 and 0 / 0
-      c[0] = sign | kExpMask;
-      return 0;
-    }
-    if (is_zero(ea_word)) {
+// The special operands, tested in the flavour's order; each writes only c's
+// exponent word. True when settled (the guard word is 0).
+inline bool div_special(u64 *c, u64 ea, u64 eb) {
+  const u64 sign = sign_of(ea ^ eb);
+  const bool a_inf = is_inf(ea), b_inf = is_inf(eb);
+  const bool a_zero = is_zero(ea), b_zero = is_zero(eb);
+  if (b_zero) {  // x / 0 and 0 / 0
+    c[0] = sign | kExpMask;
+    return true;
+  }
+  if constexpr (!flavour_linux) {  // the divisor first: infinity / infinity is a zero
+    if (b_inf) {
       c[0] = sign;
-      return 0;
-    }
-    if (is_inf(ea_word)) {  // infinity / infinity included
-      c[0] = sign | kExpMask;
-      return 0;
-    }
-    if (is_inf(eb_word)) {
-      c[0] = sign;
-      return 0;
-    }
-  } else {
-    // The divisor is tested first: infinity / infinity is a zero here.
-    if (is_zero(eb_word)) {
-      c[0] = sign | kExpMask;
-      return 0;
-    }
-    if (is_inf(eb_word)) {
-      c[0] = sign;
-      return 0;
-    }
-    if (is_zero(ea_word)) {
-      c[0] = sign;
-      return 0;
-    }
-    if (is_inf(ea_word)) {
-      c[0] = sign | kExpMask;
-      return 0;
+      return true;
     }
   }
+  if (a_zero) {
+    c[0] = sign;
+    return true;
+  }
+  if (a_inf) {  // infinity / infinity included in the Linux flavour
+    c[0] = sign | kExpMask;
+    return true;
+  }
+  if (b_inf) {
+    c[0] = sign;
+    return true;
+  }
+  return false;
+}
 
+template <class W>
+u64 float_div(u64 *c, const u64 *a, const u64 *b, i64 n) {
+  const u64 ea_word = a[0], eb_word = b[0];
+  if (div_special(c, ea_word, eb_word)) return 0;
+  const u64 sign = sign_of(ea_word ^ eb_word);
   i64 d = static_cast<i64>(exp_field(ea_word)) - static_cast<i64>(exp_field(eb_word));
   u64 g = 0;
 
-  int cmp = 0;
-  for (i64 j = 1; j <= n && cmp == 0; ++j) {
-    if (a[j] != b[j]) cmp = a[j] > b[j] ? 1 : -1;
-  }
-
+  const int cmp = W::cmp(a + 1, b + 1, n);
   if (cmp == 0) {  // equal mantissas: an exact power of two
-    for (i64 j = 1; j <= n; ++j) c[j] = 0;
+    words::fill(c + 1, n, 0);
   } else {
     // Residual window: R0 at res[w], R1.. after it; the window moves up one
     // word per quotient word (R * 2^64), so each step updates in place.
@@ -190,15 +101,15 @@ extern "C" uint64_t morvel_float_div(uint64_t *c, const uint64_t *a, const uint6
     if (cmp > 0) {
       quo[0] = 1;
       res[0] = 0;
-      sub_words(res + 1, a + 1, b + 1, static_cast<u64>(n));
+      W::sub_n(res + 1, a + 1, b + 1, n);
     } else {
       quo[0] = 0;
       res[0] = 1;
-      for (i64 j = 1; j <= n; ++j) res[j] = a[j];
+      words::copy(res + 1, a + 1, n);
     }
     res[n + 1] = 0;
     res[n + 2] = 0;
-    for (i64 j = 0; j <= n + 2; ++j) res[j] = ~res[j];
+    std::transform(res, res + n + 3, res, [](u64 w) { return ~w; });
 
     // Two estimates of each quotient word, neither ever too high, lead to the
     // same word after the correction loop. The sharp one divides the top
@@ -210,11 +121,10 @@ extern "C" uint64_t morvel_float_div(uint64_t *c, const uint64_t *a, const uint6
     // divisor's top word gives the estimate R0 * r + R1 * r / 2^64.
     u64 r = 0;  // the reciprocal estimate, formed on first use
     const u64 b2 = n >= 2 ? b[2] : 0;
-    u64 d1 = kSign | (b[1] >> 1), d0 = (b[1] << 63) | (b2 >> 1);
+    u64 d1 = kHalf | (b[1] >> 1), d0 = (b[1] << 63) | (b2 >> 1);
     const bool sharp = !(d1 == kAllOnes && d0 == kAllOnes);
     if (++d0 == 0) ++d1;
-    const PairDivisor pd = sharp ? make_pair_divisor(d1, d0) : PairDivisor{0, 0, 0};
-    const bool bmi2 = use_bmi2_adx();
+    const words::PairDivisor pd = sharp ? words::make_pair_divisor<W>(d1, d0) : words::PairDivisor{0, 0, 0};
 
     for (i64 i = 1; i <= n + 1; ++i) {
       const i64 k = i <= 2 ? n : n + 2 - i;
@@ -224,22 +134,17 @@ extern "C" uint64_t morvel_float_div(uint64_t *c, const uint64_t *a, const uint6
       const u64 u2 = (r0 << 63) | (r1 >> 1), u1 = (r1 << 63) | (r2 >> 1);
       u64 q;
       if (sharp && (u2 < pd.d1 || (u2 == pd.d1 && u1 < pd.d0))) {
-        q = div_3by2(u2, u1, (r2 << 63) | (r3 >> 1), pd);
+        q = words::div_3by2(u2, u1, (r2 << 63) | (r3 >> 1), pd);
       } else {
-        if (r == 0) r = divisor_reciprocal(b[1]);  // never 0 once formed
+        if (r == 0) r = divisor_reciprocal<W>(b[1]);  // never 0 once formed
         q = r0 * r + static_cast<u64>((static_cast<u128>(r1) * r) >> 64);
       }
-      if (bmi2 && k >= 4) {
-        addmul_bmi2(rp, b, q, k);
-      } else {
-        addmul_portable(rp, b, q, k);
-      }
+      // R <- R * 2^64 - q * (1, b[1..k]): the fraction words and the integer word
+      rp[0] += q + W::addmul_1(rp + 1, b + 1, k, q);
       while (residual_reaches(rp, b, k)) {
-        subtract_divisor(rp, b, k);
-        if (++q == 0) {  // the digit reached 2^64: carry into the words above
-          for (i64 j = i - 1; j >= 0 && ++quo[j] == 0; --j) {
-          }
-        }
+        // R -= (1, b[1..k]), that is nr += (1, b[1..k])
+        rp[0] += 1 + W::add_n(rp + 1, rp + 1, b + 1, k);
+        if (++q == 0) W::add_1(quo, quo, i, 1);  // the digit reached 2^64: carry into the words above
       }
       quo[i] = q;
     }
@@ -247,10 +152,10 @@ extern "C" uint64_t morvel_float_div(uint64_t *c, const uint64_t *a, const uint6
     // Normalise: the quotient lies in [1/2, 2); Q0 is 0 or 1.
     u64 top;
     if (quo[0] != 0) {
-      for (i64 j = 1; j <= n; ++j) c[j] = quo[j];
+      words::copy(c + 1, quo + 1, n);
       top = quo[n + 1];
     } else {
-      for (i64 j = 1; j <= n; ++j) c[j] = (quo[j] << 1) | (quo[j + 1] >> 63);
+      W::lshift(c + 1, quo + 1, n, 1, quo[n + 1]);
       top = quo[n + 1] << 1;
       d -= 1;
     }
@@ -268,4 +173,13 @@ extern "C" uint64_t morvel_float_div(uint64_t *c, const uint64_t *a, const uint6
   }
   c[0] = sign | static_cast<u64>(d + static_cast<i64>(kBias));
   return g;
+}
+
+}  // namespace
+}  // namespace lumval::detail
+
+extern "C" uint64_t morvel_float_div(uint64_t *c, const uint64_t *a, const uint64_t *b, int64_t n) {
+  using namespace lumval;
+  if (n < kMinPrecision) return 0;  // nothing is read or written
+  return LUMVAL_WITH_WORDS(detail::float_div, c, a, b, n);
 }

@@ -1,40 +1,70 @@
-// Steps shared by the two product kernels of numbers: the significand sum,
-// the normalisation into the result's mantissa words and the exponent.
-// Internal to the library.
+// Steps shared by the multiplication kernels of numbers: the special
+// operands, the significand sum, the normalisation into the result's mantissa
+// words and the exponent. Internal to the library.
 #pragma once
 
 #include "word.h"
+#include "words.h"
 
 namespace lumval::detail {
 
-// s[0 .. n-1] += a[0 .. n-1] + b[0 .. n-1]; returns the carry out, 0, 1 or 2.
-// (1 + A)(1 + B) = 1 + A + B + AB: with s the top n words of AB, the integer
-// part of the product is 1 + the returned carry.
-inline u64 significand_sum(u64 *s, const u64 *a, const u64 *b, i64 n) {
-  unsigned c1 = 0, c2 = 0;
-#pragma GCC unroll 16
-  for (i64 k = n - 1; k >= 0; --k) {
-    const u64 t = add_carry(s[k], a[k], c1, c1);
-    s[k] = add_carry(t, b[k], c2, c2);
+// The three entry points of the multiplication of numbers.
+enum class MulEntry { dispatch, high_half, karatsuba };
+
+// Which entry point tests which special operands, by flavour:
+//   linux    dispatch none; high-half and Karatsuba infinities, then zeros
+//   macos    dispatch infinities, then zeros; the kernels zeros only
+//   windows  dispatch none (it always takes the high-half product); high-half
+//            infinities, then zeros; Karatsuba zeros only
+// Where a kernel tests zeros only, the infinity exponent is an ordinary
+// exponent to it.
+constexpr bool mul_tests_infinities(MulEntry e) {
+  if constexpr (flavour_macos) return e == MulEntry::dispatch;
+  if constexpr (flavour_windows) return e == MulEntry::high_half;
+  return e != MulEntry::dispatch;
+}
+constexpr bool mul_tests_zeros(MulEntry e) { return flavour_macos || e != MulEntry::dispatch; }
+
+// The special operands of a product at entry point E: an infinity gives the
+// infinity, then a zero the zero, of the product's sign, writing only c's
+// exponent word (the guard word is 0). True when settled.
+template <MulEntry E>
+LUMVAL_ALWAYS_INLINE bool mul_special(u64 *c, u64 ea, u64 eb) {
+  const u64 sign = (ea ^ eb) & kSign;
+  if constexpr (mul_tests_infinities(E)) {
+    if (is_inf(ea) || is_inf(eb)) {
+      c[0] = sign | kExpMask;
+      return true;
+    }
   }
-  return static_cast<u64>(c1) + c2;
+  if constexpr (mul_tests_zeros(E)) {
+    if (is_zero(ea) || is_zero(eb)) {
+      c[0] = sign;
+      return true;
+    }
+  }
+  return false;
+}
+
+// (1 + A)(1 + B) = 1 + A + B + AB: with s[0 .. n-1] the top n words of AB,
+// s += a + b gives the fraction of the product and its integer part is 1 +
+// the returned carry (0, 1 or 2).
+template <class W>
+LUMVAL_ALWAYS_INLINE u64 significand_sum(u64 *s, const u64 *a, const u64 *b, i64 n) {
+  return W::add_add_n(s, s, a, b, n);
 }
 
 // Writes the mantissa words of the product with integer part 1 + carry into
 // m[0 .. n-1] (the result's words 1 .. n). For an integer part of 2 or 3 the
 // bits (integer part mod 2), s[0], ..., s[n-1] move right by one bit; the
 // returned bit is the one shifted out (bit 0 of s[n-1]), else 0.
-inline u64 normalise(u64 *m, const u64 *s, u64 carry, i64 n) {
+template <class W>
+LUMVAL_ALWAYS_INLINE u64 normalise(u64 *m, const u64 *s, u64 carry, i64 n) {
   if (carry == 0) {
-#pragma GCC unroll 16
-    for (i64 k = 0; k < n; ++k) m[k] = s[k];
+    words::copy(m, s, n);
     return 0;
   }
-  const u64 out = s[n - 1] & 1u;
-#pragma GCC unroll 16
-  for (i64 k = n - 1; k >= 1; --k) m[k] = (s[k] >> 1) | (s[k - 1] << 63);
-  m[0] = (s[0] >> 1) | ((carry >> 1) << 63);  // integer part 3 leaves a 1 above s[0]
-  return out;
+  return W::rshift(m, s, n, 1, carry >> 1) >> 63;  // integer part 3 leaves a 1 above s[0]
 }
 
 // Exponent word of the product, with the mantissa words already in c: the

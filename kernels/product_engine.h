@@ -1,5 +1,5 @@
-// The exact products behind the multiplication kernels. Internal to the
-// library.
+// The exact products behind the multiplication kernels, and the rules shared
+// by every product of fixed-point arrays. Internal to the library.
 //
 // All word vectors are stored most significant word first.
 //
@@ -15,7 +15,8 @@
 //   D[12h .. 13h-1]  |Xhi - Xlo|
 //   D[13h .. 14h-1]  |Yhi - Ylo|
 // Sub-products of kEngineBaseWords words or fewer are done by the schoolbook
-// base case; the top level is always split.
+// base case; the top level is always split (one word has no halves and is
+// one product).
 //
 // high_half_product: the exact sum of every partial product x[i] * y[j] with
 // i + j <= k, and of the high words of those with i + j = k + 1, laid out as
@@ -23,29 +24,46 @@
 // product of both multiplications of this library with the high-half
 // product: for numbers k = n - 1, for fixed-point arrays k = n. Its scratch is
 // bounded whatever n: the largest piece is one Karatsuba product of at most
-// 512-word operands (under 40 KB of stack in all).
+// kRectangleWords-word operands (under 40 KB of stack in all).
 #pragma once
 
+#include "lumval_limits.h"
 #include "word.h"
 
 namespace lumval::detail {
-
-inline constexpr i64 kEngineBaseWords = 40;
-
-// The multiplications of numbers and of fixed-point arrays take the high-half
-// product up to this many words, the exact Karatsuba product above.
-inline constexpr i64 kHighHalfMaxWords = 719;
 
 // Words of workspace engine_product needs for s-word operands: 7m with m the
 // size rounded up to even. The product ends in its words 0 .. 2s-1.
 constexpr i64 engine_workspace_words(i64 s) { return 7 * (s + (s & 1)); }
 
 // ws[0 .. 2s-1] = x[0 .. s-1] * y[0 .. s-1] exactly; s >= 1; ws has
-// engine_workspace_words(s) words and overlaps neither operand.
+// engine_workspace_words(s) words and overlaps neither operand. W is the set
+// of word primitives (words.h); the form without it takes the processor's.
+template <class W>
+void engine_product(u64 *ws, const u64 *x, const u64 *y, i64 s);
 void engine_product(u64 *ws, const u64 *x, const u64 *y, i64 s);
 
 // t[0 .. k+1] = the high-half sum above of x[0 .. n-1] and y[0 .. n-1];
 // k >= 0, n >= 1; t overlaps neither operand.
+template <class W>
 void high_half_product(u64 *t, const u64 *x, const u64 *y, i64 n, i64 k);
+void high_half_product(u64 *t, const u64 *x, const u64 *y, i64 n, i64 k);
+
+// ---- products of fixed-point arrays ------------------------------------------
+
+// morvel_array_mul (and morvel_float_mul) take the high-half estimate at n
+// words, else the exact product: the Windows flavour always takes it.
+constexpr bool product_takes_estimate(i64 n) { return flavour_windows || n <= kHighHalfMaxWords; }
+
+// The estimate of an array product rounds up when its word below the result
+// reaches one half (no tie rule).
+constexpr bool estimate_rounds_up(u64 below) { return below >= kHalf; }
+
+// The exact array product rounds to nearest, ties to even: `below` is the
+// word below the result, `rest` whether any word under it is nonzero, `odd`
+// whether the result's last word is odd.
+constexpr bool exact_rounds_up(u64 below, bool rest, bool odd) {
+  return below > kHalf || (below == kHalf && (rest || odd));
+}
 
 }  // namespace lumval::detail

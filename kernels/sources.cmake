@@ -18,6 +18,6 @@ list(APPEND LUMVAL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/float_mul_h.cpp
   ${CMAKE_CURRENT_LIST_DIR}/float_mul_k.cpp
   ${CMAKE_CURRENT_LIST_DIR}/float_round.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/mul_rows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/product_engine.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/words.cpp
 )

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "kernels/cpu.h"
+#include "cpu_paths.h"
 #include "lumval.h"
 #include "oracle.h"
 
@@ -420,14 +420,13 @@ TEST(FloatAddMpfr, WordBoundariesAtN300) { sweep(300, 2, 106); }
 // One mantissa word is the smallest precision of addition and subtraction.
 TEST(FloatAddMpfr, EveryAlignmentSingleWord) { sweep(1, 24, 110); }
 
-// The runs have a BMI2 path and a portable one; both must give the same bits.
-TEST(FloatAddMpfr, PortablePath) {
-  struct Restore {
-    ~Restore() { lumval::force_portable_path(false); }
-  } restore;
-  lumval::force_portable_path(true);
-  sweep(5, 4, 108);
-  sweep(17, 1, 109);
+// The runs have a form for each set of word primitives; all must give the
+// same bits.
+TEST(FloatAddMpfr, EveryCpuPath) {
+  on_each_cpu_path([] {
+    sweep(5, 4, 108);
+    sweep(17, 1, 109);
+  });
 }
 
 TEST(FloatAddMpfr, EqualAndNearEqualMagnitudes) {

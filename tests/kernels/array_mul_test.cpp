@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "kernels/cpu.h"
+#include "cpu_paths.h"
 #include "kernels/flavour.h"
 #include "lumval.h"
 #include "oracle.h"
@@ -75,11 +75,7 @@ Words random_array(Rng &rng, int64_t n) {
   return w;
 }
 
-class PathParam : public ::testing::TestWithParam<bool> {
- protected:
-  void SetUp() override { lumval::force_portable_path(GetParam()); }
-  void TearDown() override { lumval::force_portable_path(false); }
-};
+class PathParam : public CpuPathTest {};
 
 void check(Kernel k, Result (*ref)(const Words &, const Words &), const Words &a, const Words &b, const char *what) {
   const int64_t n = static_cast<int64_t>(a.size());
@@ -212,7 +208,6 @@ TEST_P(PathParam, InPlace) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, PathParam, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool> &p) { return p.param ? "portable" : "cpu"; });
+LUMVAL_ON_EACH_CPU_PATH(PathParam);
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Fixed-point array primitives: add, sub, multiply and divide by a word.
 #include <gtest/gtest.h>
 
-#include "kernels/cpu.h"
+#include "cpu_paths.h"
 #include "lumval.h"
 #include "oracle.h"
 
@@ -69,17 +69,6 @@ uint64_t ref_idiv(Words &q, const Words &a, uint64_t d, int64_t &fnz) {
   return r;
 }
 
-// Runs the body on the BMI2/ADX path (where the CPU has it) and the portable one.
-template <typename F>
-void on_both_paths(F body) {
-  for (bool portable : {false, true}) {
-    SCOPED_TRACE(portable ? "portable path" : "cpu path");
-    lumval::force_portable_path(portable);
-    body();
-  }
-  lumval::force_portable_path(false);
-}
-
 Words random_words(Rng &rng, int64_t n) {
   Words w(static_cast<size_t>(n));
   random_mantissa(rng, w.data(), n);
@@ -111,7 +100,7 @@ TEST(ArrayAddSub, WorkedValues) {
 }
 
 TEST(ArrayImul, WorkedValues) {
-  on_both_paths([] {
+  on_each_cpu_path([] {
     Words c(3, 0xDEAD);
     const Words a{9, 0, 0};
     EXPECT_EQ(morvel_array_imul(c.data(), a.data(), 0, 3), 0u);
@@ -177,7 +166,7 @@ std::vector<int64_t> sizes() {
 }
 
 TEST(ArrayAddSubImul, MatchReferenceAtAllSizesAndInPlace) {
-  on_both_paths([] {
+  on_each_cpu_path([] {
     Rng rng(101);
     for (int64_t n : sizes()) {
       for (int rep = 0; rep < 6; ++rep) {

@@ -3,8 +3,8 @@
 
 #include <gmp.h>
 
-#include "kernels/cpu.h"
-#include "kernels/divide_word.h"
+#include "cpu_paths.h"
+#include "kernels/words.h"
 #include "lumval.h"
 #include "oracle.h"
 
@@ -17,16 +17,6 @@ constexpr uint64_t kTop = 0x7FFFFFFFFFFFFFFEull;  // largest finite exponent fie
 constexpr uint64_t kHalfWord = 0x8000000000000000ull;
 constexpr uint64_t kOnes = ~0ull;
 constexpr uint64_t k5 = 0x5555555555555555ull;
-
-template <typename F>
-void on_both_paths(F body) {
-  for (bool portable : {false, true}) {
-    SCOPED_TRACE(portable ? "portable path" : "cpu path");
-    lumval::force_portable_path(portable);
-    body();
-  }
-  lumval::force_portable_path(false);
-}
 
 struct Worked {
   Words a, b;
@@ -68,7 +58,7 @@ TEST(FloatDiv, WorkedValues) {
       {num(2, kOne), num(2, kInf), num(2, 0), 0, true},
       {num(2, kSign | kInf), num(2, kInf), num(2, kSign | kInf), 0, true},  // infinity / infinity
   };
-  on_both_paths([&] {
+  on_each_cpu_path([&] {
     for (const Worked &t : cases) {
       const int64_t n = static_cast<int64_t>(t.a.size()) - 1;
       Words c(t.a.size(), 0xDEADull);
@@ -117,7 +107,7 @@ TEST(FloatDiv, DigitCarryIntoTheWordsAbove) {
        0x200000000ull,
        {0x3FFFFFFFFFFFFFFEull, kOnes, 0x5555555555555556ull, 0}},
   };
-  on_both_paths([&] {
+  on_each_cpu_path([&] {
     for (const Case &t : cases) {
       const int64_t n = static_cast<int64_t>(t.a.size()) - 1;
       Words c(t.a.size());
@@ -210,7 +200,7 @@ Words structured_number(Rng &rng, int64_t n) {
 }
 
 TEST(FloatDiv, WithinOneUnitOfTheExactQuotientAndGuardBounds) {
-  on_both_paths([] {
+  on_each_cpu_path([] {
     Rng rng(61);
     for (int64_t n : kPrecisions) {
       const int reps = n <= 5 ? 3000 : n <= 17 ? 800 : n <= 64 ? 80 : n <= 300 ? 8 : 3;
@@ -245,7 +235,7 @@ TEST(FloatDiv, WithinOneUnitOfTheExactQuotientAndGuardBounds) {
 
 // One mantissa word is the smallest precision of the division.
 TEST(FloatDiv, SingleWord) {
-  on_both_paths([] {
+  on_each_cpu_path([] {
     Rng rng(62);
     for (int rep = 0; rep < 4000; ++rep) {
       const Words a = rep & 1 ? structured_number(rng, 1) : random_number(rng, 1, -8, 8);
@@ -256,20 +246,23 @@ TEST(FloatDiv, SingleWord) {
   });
 }
 
-// The mulx/adcx/adox path and the portable one give the same words and guard.
+// Every set of word primitives gives the words and guard of the reference.
 TEST(FloatDiv, CpuPathsAgree) {
   Rng rng(73);
   for (int64_t n : {2, 3, 4, 5, 6, 7, 9, 17, 64, 301}) {
     for (int rep = 0; rep < (n < 20 ? 300 : 20); ++rep) {
       const Words a = rep & 1 ? structured_number(rng, n) : random_number(rng, n);
       const Words b = rep & 2 ? structured_number(rng, n) : random_number(rng, n);
-      Words c1(a.size()), c2(a.size());
-      lumval::force_portable_path(true);
-      const uint64_t g1 = morvel_float_div(c1.data(), a.data(), b.data(), n);
-      lumval::force_portable_path(false);
-      const uint64_t g2 = morvel_float_div(c2.data(), a.data(), b.data(), n);
-      ASSERT_EQ(c1, c2) << hex(a) << " / " << hex(b);
-      ASSERT_EQ(g1, g2) << hex(a) << " / " << hex(b);
+      Words want(a.size());
+      lumval::force_cpu_path(lumval::CpuPath::reference);
+      const uint64_t gw = morvel_float_div(want.data(), a.data(), b.data(), n);
+      on_each_cpu_path([&] {
+        Words c(a.size());
+        const uint64_t g = morvel_float_div(c.data(), a.data(), b.data(), n);
+        ASSERT_EQ(c, want) << hex(a) << " / " << hex(b);
+        ASSERT_EQ(g, gw) << hex(a) << " / " << hex(b);
+      });
+      if (HasFatalFailure()) return;
     }
   }
 }
@@ -295,8 +288,8 @@ TEST(FloatDiv, ReciprocalEdges) {
 // The quotient estimates rest on the two-word reciprocal and the 3-by-2
 // division; checked against GMP on edge and random divisors.
 TEST(FloatDiv, PairReciprocalAndThreeByTwoDivision) {
-  using lumval::detail::div_3by2;
-  using lumval::detail::make_pair_divisor;
+  using lumval::words::div_3by2;
+  using lumval::words::make_pair_divisor;
   Rng rng(71);
   mpz_t d, u, t, want;
   mpz_inits(d, u, t, want, nullptr);
@@ -311,7 +304,7 @@ TEST(FloatDiv, PairReciprocalAndThreeByTwoDivision) {
   for (int rep = 0; rep < 4000; ++rep) {
     const uint64_t d1 = rep < 16 ? edges[rep / 4] : kHalfWord | rng();
     const uint64_t d0 = rep < 16 ? (rep % 4 == 0 ? 0 : rep % 4 == 1 ? 1 : rep % 4 == 2 ? kOnes - 1 : kOnes - 2) : rng();
-    const auto pd = make_pair_divisor(d1, d0);
+    const auto pd = make_pair_divisor<lumval::words::X86>(d1, d0);
     set_words(d, {d1, d0});
     mpz_set_ui(t, 1);
     mpz_mul_2exp(t, t, 192);

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "kernels/cpu.h"
+#include "cpu_paths.h"
 #include "kernels/product_engine.h"
 #include "oracle.h"
 
@@ -77,11 +77,7 @@ Words operand(Rng &rng, int64_t s, Kind kind) {
   return x;
 }
 
-class BothPaths : public ::testing::TestWithParam<bool> {
- protected:
-  void SetUp() override { lumval::force_portable_path(GetParam()); }
-  void TearDown() override { lumval::force_portable_path(false); }
-};
+class BothPaths : public CpuPathTest {};
 
 Words engine(const Words &x, const Words &y) {
   const int64_t s = static_cast<int64_t>(x.size());
@@ -154,7 +150,6 @@ TEST_P(BothPaths, HighHalfOfLongOperandsMatchesItsDefinition) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, BothPaths, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool> &p) { return p.param ? "portable" : "cpu"; });
+LUMVAL_ON_EACH_CPU_PATH(BothPaths);
 
 }  // namespace

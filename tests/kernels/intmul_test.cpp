@@ -1,7 +1,7 @@
 // Multiplication and division of a number by a 64-bit integer.
 #include <gtest/gtest.h>
 
-#include "kernels/cpu.h"
+#include "cpu_paths.h"
 #include "lumval.h"
 #include "oracle.h"
 
@@ -63,8 +63,7 @@ TEST(IntMulDiv, WorkedValues) {
       {Op::div, 2, num(2, kInf), -3, num(2, kSign | kInf), 0, true},
       {Op::div, 2, num(2, kInf), 0, num(2, kInf), 0, true},
   };
-  for (bool portable : {false, true}) {
-    lumval::force_portable_path(portable);
+  on_each_cpu_path([&] {
     for (const Worked &t : cases) {
       for (bool in_place : {false, true}) {
         Words c(t.a.size(), 0xDEADull);
@@ -83,8 +82,7 @@ TEST(IntMulDiv, WorkedValues) {
         }
       }
     }
-  }
-  lumval::force_portable_path(false);
+  });
 }
 
 // ---- against MPFR -----------------------------------------------------------
@@ -128,8 +126,7 @@ TEST(IntMulDiv, SingleWord) {
 
 TEST(IntMul, MatchesMpfrExactlyAndRoundsLikeRndn) {
   Rng rng(41);
-  for (bool portable : {false, true}) {
-    lumval::force_portable_path(portable);
+  on_each_cpu_path([&] {
     for (int64_t n : kPrecisions) {
       Mp x(bits(n)), exact(bits(n) + 64), rn(bits(n)), back(bits(n));
       const int reps = n > 100 ? 1 : 3;
@@ -150,8 +147,7 @@ TEST(IntMul, MatchesMpfrExactlyAndRoundsLikeRndn) {
         }
       }
     }
-  }
-  lumval::force_portable_path(false);
+  });
 }
 
 TEST(IntDiv, MatchesMpfrWithExactGuardBitsAndRoundsLikeRndn) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "child.h"
-#include "kernels/cpu.h"
+#include "cpu_paths.h"
 #include "kernels/flavour.h"
 #include "lumval.h"
 #include "oracle.h"
@@ -124,7 +124,7 @@ TEST(FloatMul, DispatchAtThreshold) {
 }
 
 TEST(FloatMul, HighHalfScratchStaysNearTheResultSize) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(LVTEST_ASAN)
   GTEST_SKIP() << "AddressSanitizer enlarges the stack frames";
 #else
   // far above the precisions that take the Karatsuba product by default, the
@@ -159,11 +159,7 @@ TEST(FloatMul, HighHalfScratchStaysNearTheResultSize) {
 #endif
 }
 
-class PathParam : public ::testing::TestWithParam<bool> {
- protected:
-  void SetUp() override { lumval::force_portable_path(GetParam()); }
-  void TearDown() override { lumval::force_portable_path(false); }
-};
+class PathParam : public CpuPathTest {};
 
 // The exact product cut to n words.
 Cut exact_product(const Words &a, const Words &b, int64_t n) {
@@ -272,7 +268,6 @@ TEST_P(PathParam, SingleWord) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, PathParam, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool> &p) { return p.param ? "portable" : "cpu"; });
+LUMVAL_ON_EACH_CPU_PATH(PathParam);
 
 }  // namespace

@@ -10,6 +10,16 @@
 #include <string>
 #include <vector>
 
+// Defined when the tests run under AddressSanitizer (g++ or clang), which
+// enlarges stack frames.
+#if defined(__SANITIZE_ADDRESS__)
+#define LVTEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LVTEST_ASAN 1
+#endif
+#endif
+
 namespace lvtest {
 
 using Words = std::vector<uint64_t>;

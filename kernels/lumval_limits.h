@@ -1,0 +1,60 @@
+// The limits of the library, each written once. Internal to the library; the
+// public header states the ones a caller meets.
+#pragma once
+
+#include <cstdint>
+
+namespace lumval {
+
+// ---- precision ------------------------------------------------------------
+
+// Every routine that takes a precision (or a word count) works from this many
+// words up; below it a routine reads and writes nothing.
+inline constexpr std::int64_t kMinPrecision = 1;
+
+// The products of numbers and of fixed-point arrays take the high-half
+// product up to this many words and the exact Karatsuba product above.
+inline constexpr std::int64_t kHighHalfMaxWords = 719;
+
+// ---- the product kernels ---------------------------------------------------
+
+// Products of up to this many words have their own fully unrolled kernel.
+inline constexpr std::int64_t kFixedKernelWords = 16;
+
+// The Karatsuba engine multiplies pieces of this many words or fewer by the
+// schoolbook base case.
+inline constexpr std::int64_t kEngineBaseWords = 40;
+
+// The schoolbook base case runs rows of at most this many words.
+inline constexpr std::int64_t kBasecaseRowWords = 80;
+
+// The high-half product sums rectangles with an operand longer than this from
+// blocks of at most this many words, so that its scratch stays bounded.
+inline constexpr std::int64_t kRectangleWords = 512;
+
+// Levels of the Karatsuba engine that can wait at once (2 bits each in one
+// state word); far more than any precision needs.
+inline constexpr int kEngineMaxLevels = 32;
+
+// ---- the conversions ---------------------------------------------------------
+
+// Working fixed-point arrays of the conversions: n + 2 words for precision n.
+inline constexpr std::int64_t kArrayWords = 1024;
+
+// Largest precision the conversions compute at.
+inline constexpr std::int64_t kMaxConversionPrecision = kArrayWords - 2;
+
+// Zero words that the series products read after an array's last word.
+inline constexpr std::int64_t kSeriesPad = 4;
+
+// Words of each constant table (exponent or integer word and 1024 more).
+inline constexpr int kTableWords = 1025;
+
+// Digits of a decimal literal kept after its leading zeros; further digits
+// are counted but lie below every precision.
+inline constexpr std::int64_t kDigitCapacity = 65535;
+
+// Text buffers of the decimal output, in bytes.
+inline constexpr std::int64_t kTextBytes = 65536;
+
+}  // namespace lumval

@@ -1,0 +1,125 @@
+// The BMI2/ADX primitives too long to inline: the two-chain additions and the
+// schoolbook rows.
+#include "words.h"
+
+#define LUMVAL_STR2(x) #x
+#define LUMVAL_STR(x) LUMVAL_STR2(x)
+// words of the unrolled row body (even): kBasecaseRowWords
+#define LUMVAL_ROW_WORDS 80
+
+namespace lumval::words {
+
+static_assert(LUMVAL_ROW_WORDS == kBasecaseRowWords);
+
+// The rows run a fully unrolled body of LUMVAL_ROW_WORDS words entered at the
+// word that makes the row's last word come first, so that a row costs no
+// loop branches.
+void mul_basecase_bmi2(u64 *r, const u64 *x, i64 nx, const u64 *y, i64 ny) {
+  fill(r + ny, nx, 0);
+  // row j adds x * y[j] into r[j+1 .. j+nx] and stores its carry word in r[j],
+  // from j = ny-1 up; every row enters the unrolled body at the same slot
+  u64 lo, h0, h1, tmp, v;
+  u64 *rp = r + ny;            // r + j + 1
+  const u64 *yp = y + ny - 1;  // y + j
+  u64 rows = static_cast<u64>(ny);
+  u64 idx = static_cast<u64>(kBasecaseRowWords - nx);
+  __asm__ volatile(
+      "jmp 20f\n"
+      "10:\n\t"
+      ".set .Llumval_w, " LUMVAL_STR(LUMVAL_ROW_WORDS) "-1\n\t"
+      ".rept " LUMVAL_STR(LUMVAL_ROW_WORDS) "/2\n\t"
+      "%{disp32%} mulx 8*.Llumval_w(%[x]), %[lo], %[h0]\n\t"
+      "adcx %[h1], %[lo]\n\t"
+      "%{disp32%} adox 8*.Llumval_w(%[rp]), %[lo]\n\t"
+      "%{disp32%} mov %[lo], 8*.Llumval_w(%[rp])\n\t"
+      ".set .Llumval_w, .Llumval_w-1\n\t"
+      "%{disp32%} mulx 8*.Llumval_w(%[x]), %[lo], %[h1]\n\t"
+      "adcx %[h0], %[lo]\n\t"
+      "%{disp32%} adox 8*.Llumval_w(%[rp]), %[lo]\n\t"
+      "%{disp32%} mov %[lo], 8*.Llumval_w(%[rp])\n\t"
+      ".set .Llumval_w, .Llumval_w-1\n\t"
+      ".endr\n"
+      "11:\n\t"
+      "mov $0, %k[lo]\n\t"
+      "adcx %[lo], %[h1]\n\t"
+      "adox %[lo], %[h1]\n\t"
+      "mov %[h1], -8(%[rp])\n\t"
+      "lea -8(%[rp]), %[rp]\n\t"
+      "lea -8(%[yp]), %[yp]\n\t"
+      "dec %[rows]\n\t"
+      "jz 30f\n"
+      "21:\n\t"
+      "mov (%[yp]), %%rdx\n\t"
+      "xor %k[h0], %k[h0]\n\t"
+      "xor %k[h1], %k[h1]\n\t"
+      "jmp *%[tmp]\n"
+      "20:\n\t"
+      "imul $((11b-10b)/" LUMVAL_STR(LUMVAL_ROW_WORDS) "), %[idx], %[idx]\n\t"
+      "lea 10b(%%rip), %[tmp]\n\t"
+      "add %[idx], %[tmp]\n\t"
+      "jmp 21b\n"
+      "30:\n\t"
+      : [lo] "=&r"(lo), [h0] "=&r"(h0), [h1] "=&r"(h1), [idx] "+&r"(idx), [tmp] "=&r"(tmp), [rp] "+&r"(rp),
+        [yp] "+&r"(yp), [rows] "+&r"(rows), "=&d"(v)
+      : [x] "r"(x)
+      : "cc", "memory");
+}
+
+// r = a + b -/+ c over two carry chains: b through OF (adox), c through CF
+// (adcx, with c complemented and CF starting at 1 for a subtraction). The
+// body of 16 equal-sized slots is entered at the slot that makes the last
+// word come first; the count runs in rcx so that lea and jrcxz leave both
+// flags alone.
+#define LUMVAL_TWO_CHAIN_SLOT(cword)                                  \
+  "%{disp32%} mov -8*(.Llumval_s+1)(%[a],%%rcx,8), %[t]\n\t"          \
+  "%{disp32%} mov -8*(.Llumval_s+1)(%[c],%%rcx,8), %[w]\n\t" cword   \
+  "%{disp32%} adox -8*(.Llumval_s+1)(%[b],%%rcx,8), %[t]\n\t"         \
+  "adcx %[w], %[t]\n\t"                                              \
+  "%{disp32%} mov %[t], -8*(.Llumval_s+1)(%[r],%%rcx,8)\n\t"          \
+  ".set .Llumval_s, .Llumval_s+1\n\t"
+
+#define LUMVAL_TWO_CHAIN_LOOP(cword, cin)                                       \
+  u64 t, w, tmp;                                                                \
+  u64 e = static_cast<u64>(-n) & 15u;                                           \
+  u64 cnt = static_cast<u64>(n) + e;                                            \
+  u64 cf = cin, of = 0;                                                         \
+  __asm__ volatile(                                                             \
+      "jmp 20f\n"                                                               \
+      "10:\n\t"                                                                 \
+      ".set .Llumval_s, 0\n\t"                                                  \
+      ".rept 16\n\t" LUMVAL_TWO_CHAIN_SLOT(cword) ".endr\n"                     \
+      "11:\n\t"                                                                 \
+      "lea -16(%%rcx), %%rcx\n\t"                                               \
+      "jrcxz 30f\n\t"                                                           \
+      "jmp 10b\n"                                                               \
+      "20:\n\t"                                                                 \
+      "imul $((11b-10b)/16), %[e], %[e]\n\t"                                    \
+      "lea 10b(%%rip), %[tmp]\n\t"                                              \
+      "add %[e], %[tmp]\n\t"                                                    \
+      "xor %k[t], %k[t]\n\t"                                                    \
+      "bt $0, %[cf]\n\t"                                                        \
+      "jmp *%[tmp]\n"                                                           \
+      "30:\n\t"                                                                 \
+      "mov $0, %k[cf]\n\t"                                                      \
+      "mov $0, %k[of]\n\t"                                                      \
+      "adcx %[cf], %[cf]\n\t"                                                   \
+      "adox %[of], %[of]\n\t"                                                   \
+      : [t] "=&r"(t), [w] "=&r"(w), [tmp] "=&r"(tmp), [e] "+&r"(e), "+&c"(cnt), \
+        [cf] "+&r"(cf), [of] "+&r"(of)                                          \
+      : [a] "r"(a), [b] "r"(b), [c] "r"(c), [r] "r"(r)                          \
+      : "cc", "memory");
+
+u64 add_add_n_bmi2(u64 *r, const u64 *a, const u64 *b, const u64 *c, i64 n) {
+  LUMVAL_TWO_CHAIN_LOOP("", 0)
+  return cf + of;
+}
+
+u64 add_sub_n_bmi2(u64 *r, const u64 *a, const u64 *b, const u64 *c, i64 n) {
+  LUMVAL_TWO_CHAIN_LOOP("not %[w]\n\t", 1)
+  return cf + of - 1;  // c complemented added 2^(64n) - 1 - c, and CF began at 1
+}
+
+#undef LUMVAL_TWO_CHAIN_LOOP
+#undef LUMVAL_TWO_CHAIN_SLOT
+
+}  // namespace lumval::words

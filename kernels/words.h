@@ -1,0 +1,758 @@
+// The word-vector primitives that every kernel and conversion computes with.
+// Internal to the library.
+//
+// A word vector is stored MOST significant word first (word 0 at the lowest
+// address), like the mantissa of a number and a fixed-point array; carries,
+// borrows and the words of a quotient run from the last word toward word 0.
+// n is a word count; n = 0 touches nothing, except where a primitive asks for
+// n >= 1. A result may be the same storage as an operand, or overlap it where
+// the primitive says so; it must not overlap an operand otherwise.
+//
+// Each primitive is written once for each instruction set that makes it
+// faster, in three sets of static functions:
+//   Ref   plain C++, unsigned __int128 at most: the reference, and the code of
+//         every primitive that has nothing faster;
+//   X86   what every x86-64 processor has: adc/sbb chains, the hardware
+//         division, add/adc accumulators;
+//   Bmi2  BMI2 and ADX: mulx, adcx, adox, shrx, shlx.
+// Each set inherits the one before it and replaces the primitives it does
+// faster. The kernels are templates on a set; with_words (cpu.h) chooses the
+// set of the processor, the one decision of the library about the CPU. The
+// composites at the end (divisors, division of a vector by a word, the fixed
+// high-half kernels) are templates on the set as well.
+#pragma once
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "lumval_limits.h"
+#include "word.h"
+
+#define LUMVAL_ALWAYS_INLINE __attribute__((always_inline)) inline
+
+namespace lumval::words {
+
+// A one-word divisor with its reciprocal (Möller and Granlund, "Improved
+// division by invariant integers"): d shifted left until its top bit is set,
+// v = floor((2^128 - 1) / d) - 2^64 for that d, and the shift. The dividend
+// words are shifted by the same amount on the fly, which leaves the quotient
+// unchanged and scales the remainder by 2^shift.
+struct Divisor {
+  u64 d;
+  u64 v;
+  unsigned shift;  // 0..63
+};
+
+// A normalised two-word divisor (d1's top bit set) with
+// v = floor((2^192 - 1) / (d1 * 2^64 + d0)) - 2^64.
+struct PairDivisor {
+  u64 d1, d0, v;
+};
+
+// Three words summing column products: a0 the lowest.
+struct Accumulator {
+  u64 a0 = 0, a1 = 0, a2 = 0;
+};
+
+// The word loop that follows, unrolled in full where its count n is known
+// when the code is compiled (the fixed-size kernels) and left rolled
+// elsewhere.
+#define LUMVAL_WORD_LOOP(n, ...)   \
+  if (__builtin_constant_p(n)) {   \
+    _Pragma("GCC unroll 16")       \
+    __VA_ARGS__                    \
+  } else {                         \
+    __VA_ARGS__                    \
+  }
+
+// r[0 .. n-1] = a[0 .. n-1], one word at a time from word 0 (r may be a or
+// lie below it), and r[0 .. n-1] = w. The kernels copy and fill short runs,
+// where std::copy and std::fill would cost a library call, or block moves
+// that stall on words stored just before.
+LUMVAL_ALWAYS_INLINE void copy(u64 *r, const u64 *a, i64 n) {
+  LUMVAL_WORD_LOOP(n, for (i64 i = 0; i < n; ++i) r[i] = a[i];)
+}
+LUMVAL_ALWAYS_INLINE void fill(u64 *r, i64 n, u64 w) {
+  LUMVAL_WORD_LOOP(n, for (i64 i = 0; i < n; ++i) r[i] = w;)
+}
+
+// Bits of the word below `lo` that enter a word shifted left by s (0..63):
+// (hi << s) | (lo >> (64 - s)), with s = 0 giving hi.
+constexpr u64 shift_in(u64 hi, u64 lo, unsigned s) { return (hi << s) | ((lo >> 1) >> (63 - s)); }
+
+// ---- the reference set ------------------------------------------------------
+
+struct Ref {
+  // r = a + b; returns the carry out of word 0. r may be a, or lie at or
+  // above b (r = b + w words, w >= 0).
+  static u64 add_n(u64 *r, const u64 *a, const u64 *b, i64 n) { return add_nc(r, a, b, n, 0); }
+
+  // r = a + b + cin (cin 0 or 1); returns the carry out of word 0. Storage
+  // as add_n.
+  static u64 add_nc(u64 *r, const u64 *a, const u64 *b, i64 n, u64 cin) {
+    u64 c = cin;
+    for (i64 i = n - 1; i >= 0; --i) {
+      const u128 s = static_cast<u128>(a[i]) + b[i] + c;
+      r[i] = static_cast<u64>(s);
+      c = static_cast<u64>(s >> 64);
+    }
+    return c;
+  }
+
+  // r = a - b; returns the borrow out of word 0. Storage as add_n.
+  static u64 sub_n(u64 *r, const u64 *a, const u64 *b, i64 n) { return sub_nc(r, a, b, n, 0); }
+
+  // r = a - b - bin (bin 0 or 1); returns the borrow out of word 0. Storage
+  // as add_n.
+  static u64 sub_nc(u64 *r, const u64 *a, const u64 *b, i64 n, u64 bin) {
+    u64 c = bin;
+    for (i64 i = n - 1; i >= 0; --i) {
+      const u128 s = static_cast<u128>(a[i]) - b[i] - c;
+      r[i] = static_cast<u64>(s);
+      c = static_cast<u64>(s >> 64) & 1u;
+    }
+    return c;
+  }
+
+  // r = a + w, w added at the last word; returns the carry out of word 0.
+  // The words above the carry are copied when r is not a.
+  static u64 add_1(u64 *r, const u64 *a, i64 n, u64 w) {
+    i64 i = n - 1;
+    if (i >= 0) {
+      const u64 s = a[i] + w;
+      r[i] = s;
+      w = s < w ? 1 : 0;
+      for (--i; i >= 0 && w != 0; --i) {
+        r[i] = a[i] + 1;
+        w = r[i] == 0 ? 1 : 0;
+      }
+    }
+    if (r != a) copy(r, a, i + 1);
+    return w;
+  }
+
+  // r = a - w, w subtracted at the last word; returns the borrow out of
+  // word 0. The words above the borrow are copied when r is not a.
+  static u64 sub_1(u64 *r, const u64 *a, i64 n, u64 w) {
+    i64 i = n - 1;
+    if (i >= 0) {
+      const u64 x = a[i];
+      r[i] = x - w;
+      w = x < w ? 1 : 0;
+      for (--i; i >= 0 && w != 0; --i) {
+        const u64 y = a[i];
+        r[i] = y - 1;
+        w = y == 0 ? 1 : 0;
+      }
+    }
+    if (r != a) copy(r, a, i + 1);
+    return w;
+  }
+
+  // r = a * m; returns the word carried out of word 0 (below m). r may be a.
+  static u64 mul_1(u64 *r, const u64 *a, i64 n, u64 m) {
+    u64 c = 0;
+    for (i64 i = n - 1; i >= 0; --i) {
+      const u128 p = static_cast<u128>(a[i]) * m + c;
+      r[i] = static_cast<u64>(p);
+      c = static_cast<u64>(p >> 64);
+    }
+    return c;
+  }
+
+  // r += a * m; returns the word carried out of word 0. r may be a.
+  static u64 addmul_1(u64 *r, const u64 *a, i64 n, u64 m) {
+    u64 c = 0;
+    for (i64 i = n - 1; i >= 0; --i) {
+      const u128 t = static_cast<u128>(a[i]) * m + r[i] + c;  // below 2^128
+      r[i] = static_cast<u64>(t);
+      c = static_cast<u64>(t >> 64);
+    }
+    return c;
+  }
+
+  // r -= a * m; returns the word borrowed out of word 0. r may be a.
+  static u64 submul_1(u64 *r, const u64 *a, i64 n, u64 m) {
+    u64 c = 0;
+    for (i64 i = n - 1; i >= 0; --i) {
+      const u128 p = static_cast<u128>(a[i]) * m + c;
+      const u64 lo = static_cast<u64>(p), x = r[i];
+      c = static_cast<u64>(p >> 64) + (x < lo ? 1 : 0);
+      r[i] = x - lo;
+    }
+    return c;
+  }
+
+  // r = a shifted left by s bits (1 <= s <= 63), the top s bits of `in` (the
+  // word below a) entering at the bottom; returns the s bits leaving word 0,
+  // in the low bits of the word. n >= 1; r may be a or lie below it.
+  static u64 lshift(u64 *r, const u64 *a, i64 n, unsigned s, u64 in = 0) {
+    const unsigned ls = 64 - s;
+    const u64 out = a[0] >> ls;
+    LUMVAL_WORD_LOOP(n, for (i64 i = 0; i < n - 1; ++i) r[i] = (a[i] << s) | (a[i + 1] >> ls);)
+    r[n - 1] = (a[n - 1] << s) | (in >> ls);
+    return out;
+  }
+
+  // r = a shifted right by s bits (1 <= s <= 63), the low s bits of `in`
+  // (the word above a) entering at the top; returns the s bits leaving the
+  // last word, in the high bits of the word. n >= 1; r may be a or lie above
+  // it.
+  static u64 rshift(u64 *r, const u64 *a, i64 n, unsigned s, u64 in = 0) {
+    const unsigned ls = 64 - s;
+    const u64 out = a[n - 1] << ls;
+    LUMVAL_WORD_LOOP(n, for (i64 i = n - 1; i >= 1; --i) r[i] = (a[i] >> s) | (a[i - 1] << ls);)
+    r[0] = (a[0] >> s) | (in << ls);
+    return out;
+  }
+
+  // -1, 0 or 1 as a < b, a = b, a > b.
+  static int cmp(const u64 *a, const u64 *b, i64 n) {
+    for (i64 i = 0; i < n; ++i) {
+      if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+    }
+    return 0;
+  }
+
+  // r = a + b + c; returns the carry out of word 0, 0, 1 or 2. r may be a.
+  static u64 add_add_n(u64 *r, const u64 *a, const u64 *b, const u64 *c, i64 n) {
+    u64 cy = 0;
+    for (i64 i = n - 1; i >= 0; --i) {
+      const u128 s = static_cast<u128>(a[i]) + b[i] + c[i] + cy;
+      r[i] = static_cast<u64>(s);
+      cy = static_cast<u64>(s >> 64);
+    }
+    return cy;
+  }
+
+  // r = a + b - c; returns the carry out of word 0, -1, 0 or 1, as a 64-bit
+  // two's complement word. r may be a.
+  static u64 add_sub_n(u64 *r, const u64 *a, const u64 *b, const u64 *c, i64 n) {
+    u64 cy = 0, br = 0;
+    for (i64 i = n - 1; i >= 0; --i) {
+      const u128 s = static_cast<u128>(a[i]) + b[i] + cy;
+      const u128 d = static_cast<u128>(static_cast<u64>(s)) - c[i] - br;
+      r[i] = static_cast<u64>(d);
+      cy = static_cast<u64>(s >> 64);
+      br = static_cast<u64>(d >> 64) & 1u;
+    }
+    return cy - br;
+  }
+
+  // r = a + (b shifted right by s bits, 1 <= s <= 63, the word above it
+  // b[-1] supplying the bits that enter word 0) + cin: word i adds
+  // (b[i] >> s) | (b[i-1] << (64 - s)). Returns the carry out of word 0.
+  // b[-1] is read. r may be a, or lie at or above b.
+  static u64 add_rsh_n(u64 *r, const u64 *a, const u64 *b, i64 n, unsigned s, u64 cin) {
+    const unsigned ls = 64 - s;
+    u64 c = cin;
+    for (i64 i = n - 1; i >= 0; --i) {
+      const u128 t = static_cast<u128>(a[i]) + ((b[i] >> s) | (b[i - 1] << ls)) + c;
+      r[i] = static_cast<u64>(t);
+      c = static_cast<u64>(t >> 64);
+    }
+    return c;
+  }
+
+  // r = a - (b shifted as in add_rsh_n) - bin; returns the borrow out of
+  // word 0. Storage as add_rsh_n.
+  static u64 sub_rsh_n(u64 *r, const u64 *a, const u64 *b, i64 n, unsigned s, u64 bin) {
+    const unsigned ls = 64 - s;
+    u64 c = bin;
+    for (i64 i = n - 1; i >= 0; --i) {
+      const u128 t = static_cast<u128>(a[i]) - ((b[i] >> s) | (b[i - 1] << ls)) - c;
+      r[i] = static_cast<u64>(t);
+      c = static_cast<u64>(t >> 64) & 1u;
+    }
+    return c;
+  }
+
+  // r[0 .. nx+ny-1] = x * y, one row per word of y;
+  // 1 <= nx <= kBasecaseRowWords, ny >= 1; r overlaps neither operand.
+  static void mul_basecase(u64 *r, const u64 *x, i64 nx, const u64 *y, i64 ny) {
+    r[ny - 1] = mul_1(r + ny, x, nx, y[ny - 1]);
+    for (i64 j = ny - 2; j >= 0; --j) r[j] = addmul_1(r + j + 1, x, nx, y[j]);
+  }
+
+  // floor((hi:lo) / d) for hi < d: two steps of two 32-bit digits by the
+  // normalised divisor's top half, each estimate corrected (at most twice);
+  // no 128-bit division, which would need a runtime library.
+  static u64 div_qr(u64 hi, u64 lo, u64 d) {
+    constexpr u64 kB = u64{1} << 32;
+    const unsigned s = static_cast<unsigned>(clz(d));
+    d <<= s;
+    const u64 d1 = d >> 32, d0 = d & (kB - 1);
+    const u64 u32 = shl_pair(hi, lo, s);
+    const u64 u10 = lo << s;
+    const u64 u1 = u10 >> 32, u0 = u10 & (kB - 1);
+    // one 32-bit quotient digit of (top:next) / d, with top < d
+    const auto digit = [&](u64 top, u64 next) {
+      u64 q = top / d1, rem = top - q * d1;
+      while (q >= kB || q * d0 > ((rem << 32) | next)) {
+        --q;
+        rem += d1;
+        if (rem >= kB) break;
+      }
+      return q;
+    };
+    const u64 q1 = digit(u32, u1);
+    const u64 u21 = (u32 << 32) + u1 - q1 * d;
+    const u64 q0 = digit(u21, u0);
+    return (q1 << 32) | q0;
+  }
+
+  // (u1:u0) / dv.d for u1 < dv.d, by the reciprocal: returns the quotient
+  // word, r receives the remainder.
+  static u64 div_2by1(u64 u1, u64 u0, const Divisor &dv, u64 &r) {
+    const u128 t = static_cast<u128>(dv.v) * u1 + ((static_cast<u128>(u1) << 64) | u0);
+    u64 q = static_cast<u64>(t >> 64) + 1;
+    const u64 q0 = static_cast<u64>(t);
+    u64 rem = u0 - q * dv.d;
+    if (rem > q0) {  // q one too high
+      --q;
+      rem += dv.d;
+    }
+    if (rem >= dv.d) {  // rarely, one too low
+      ++q;
+      rem -= dv.d;
+    }
+    r = rem;
+    return q;
+  }
+
+  // acc += x * y (the low word on a0, the high word on a1, the carry on a2).
+  static void acc_full(Accumulator &acc, u64 x, u64 y) {
+    const u128 p = static_cast<u128>(x) * y;
+    const u128 s = ((static_cast<u128>(acc.a1) << 64) | acc.a0) + p;
+    acc.a2 += s < p ? 1u : 0u;
+    acc.a0 = static_cast<u64>(s);
+    acc.a1 = static_cast<u64>(s >> 64);
+  }
+
+  // acc += the high word of x * y, on a1.
+  static void acc_high(Accumulator &acc, u64 x, u64 y) {
+    const u64 hi = static_cast<u64>((static_cast<u128>(x) * y) >> 64);
+    acc.a1 += hi;
+    acc.a2 += acc.a1 < hi ? 1u : 0u;
+  }
+};
+
+// ---- x86-64 ------------------------------------------------------------------
+
+// One adc (sbb) chain, four words per turn. `start` sets the carry flag
+// without touching the zero flag of the word count (and clears it; bt takes
+// a carry in); dec, lea and jrcxz leave the carry flag alone. The words of a
+// and b of a turn are all read before its words of r are written, so r may
+// be a or lie at or above b.
+#define LUMVAL_CARRY_CHAIN(op, start, ...)                                                              \
+  u64 i = static_cast<u64>(n), blocks = i >> 2, rest = i, t0, t1, t2, t3;                               \
+  unsigned char out;                                                                                    \
+  __asm__ volatile(                                                                                     \
+      "and   $3, %[rest]\n\t" start                                                                      \
+      "jz    2f\n"                                                                                      \
+      "1:\n\t"                                                                                          \
+      "lea   -1(%[i]), %[i]\n\t"                                                                        \
+      "mov   (%[a],%[i],8), %[t0]\n\t" op "   (%[b],%[i],8), %[t0]\n\t"                                 \
+      "mov   %[t0], (%[r],%[i],8)\n\t"                                                                  \
+      "dec   %[rest]\n\t"                                                                               \
+      "jnz   1b\n"                                                                                      \
+      "2:\n\t"                                                                                          \
+      "jrcxz 4f\n"                                                                                      \
+      "3:\n\t"                                                                                          \
+      "lea   -4(%[i]), %[i]\n\t"                                                                        \
+      "mov   24(%[a],%[i],8), %[t0]\n\t"                                                                \
+      "mov   16(%[a],%[i],8), %[t1]\n\t"                                                                \
+      "mov   8(%[a],%[i],8), %[t2]\n\t"                                                                 \
+      "mov   (%[a],%[i],8), %[t3]\n\t" op "   24(%[b],%[i],8), %[t0]\n\t" op                           \
+      "   16(%[b],%[i],8), %[t1]\n\t" op "   8(%[b],%[i],8), %[t2]\n\t" op "   (%[b],%[i],8), %[t3]\n\t" \
+      "mov   %[t0], 24(%[r],%[i],8)\n\t"                                                                \
+      "mov   %[t1], 16(%[r],%[i],8)\n\t"                                                                \
+      "mov   %[t2], 8(%[r],%[i],8)\n\t"                                                                 \
+      "mov   %[t3], (%[r],%[i],8)\n\t"                                                                  \
+      "dec   %[blocks]\n\t"                                                                             \
+      "jnz   3b\n"                                                                                      \
+      "4:\n\t"                                                                                          \
+      "setc  %[out]"                                                                                    \
+      : [i] "+r"(i), [blocks] "+c"(blocks), [rest] "+r"(rest), [t0] "=&r"(t0), [t1] "=&r"(t1),          \
+        [t2] "=&r"(t2), [t3] "=&r"(t3), [out] "=&q"(out)                                                \
+      : [a] "r"(a), [b] "r"(b), [r] "r"(r)__VA_OPT__(, ) __VA_ARGS__                                    \
+      : "cc", "memory");                                                                                \
+  return out;
+
+struct X86 : Ref {
+  static u64 add_n(u64 *r, const u64 *a, const u64 *b, i64 n) { LUMVAL_CARRY_CHAIN("adc", "") }
+  static u64 add_nc(u64 *r, const u64 *a, const u64 *b, i64 n, u64 cin) {
+    LUMVAL_CARRY_CHAIN("adc", "bt    $0, %[cin]\n\t", [cin] "r"(cin))
+  }
+  static u64 sub_n(u64 *r, const u64 *a, const u64 *b, i64 n) { LUMVAL_CARRY_CHAIN("sbb", "") }
+  static u64 sub_nc(u64 *r, const u64 *a, const u64 *b, i64 n, u64 bin) {
+    LUMVAL_CARRY_CHAIN("sbb", "bt    $0, %[cin]\n\t", [cin] "r"(bin))
+  }
+
+  // Two carry chains through the carry flag, word by word.
+  static u64 add_add_n(u64 *r, const u64 *a, const u64 *b, const u64 *c, i64 n) {
+    unsigned char c1 = 0, c2 = 0;
+    LUMVAL_WORD_LOOP(n, for (i64 i = n - 1; i >= 0; --i) {
+      unsigned long long t, s;
+      c1 = _addcarry_u64(c1, a[i], b[i], &t);
+      c2 = _addcarry_u64(c2, t, c[i], &s);
+      r[i] = s;
+    })
+    return static_cast<u64>(c1) + c2;
+  }
+
+  static u64 div_qr(u64 hi, u64 lo, u64 d) {
+    u64 q, rem;
+    __asm__("divq %[d]" : "=a"(q), "=d"(rem) : "a"(lo), "d"(hi), [d] "r"(d) : "cc");
+    (void)rem;
+    return q;
+  }
+
+  // The reciprocal step written out so that the remainder chain stays in
+  // registers: multiply, add, multiply, subtract, compare, move.
+  static u64 div_2by1(u64 u1, u64 u0, const Divisor &dv, u64 &r) {
+    u64 q, q0, t, rem;
+    __asm__(
+        "lea   1(%[u1]), %[t]\n\t"
+        "mov   %[u1], %%rax\n\t"
+        "mul   %[v]\n\t"          // v * u1
+        "add   %[u0], %%rax\n\t"  // + (u1 + 1 : u0): q0 in rax,
+        "adc   %[t], %%rdx\n\t"   //   the estimate q in rdx
+        "mov   %%rdx, %[t]\n\t"
+        "imul  %[d], %[t]\n\t"
+        "mov   %[u0], %[rem]\n\t"
+        "sub   %[t], %[rem]\n\t"  // rem = u0 - q * d (mod 2^64)
+        "lea   (%[rem],%[d]), %[t]\n\t"
+        "cmp   %[rem], %%rax\n\t"  // rem > q0: q one too high
+        "cmovb %[t], %[rem]\n\t"
+        "sbb   $0, %%rdx\n\t"
+        "cmp   %[d], %[rem]\n\t"
+        "jb    1f\n\t"
+        "sub   %[d], %[rem]\n\t"
+        "add   $1, %%rdx\n"
+        "1:"
+        : "=&d"(q), "=&a"(q0), [t] "=&r"(t), [rem] "=&r"(rem)
+        : [u1] "r"(u1), [u0] "r"(u0), [v] "r"(dv.v), [d] "r"(dv.d)
+        : "cc");
+    (void)q0;
+    r = rem;
+    return q;
+  }
+
+  static void acc_full(Accumulator &acc, u64 x, u64 y) {
+    const u128 p = static_cast<u128>(x) * y;
+    __asm__("add %[lo], %[a0]\n\tadc %[hi], %[a1]\n\tadc $0, %[a2]"
+            : [a0] "+r"(acc.a0), [a1] "+r"(acc.a1), [a2] "+r"(acc.a2)
+            : [lo] "r"(static_cast<u64>(p)), [hi] "r"(static_cast<u64>(p >> 64))
+            : "cc");
+  }
+
+  static void acc_high(Accumulator &acc, u64 x, u64 y) {
+    const u64 hi = static_cast<u64>((static_cast<u128>(x) * y) >> 64);
+    __asm__("add %[hi], %[a1]\n\tadc $0, %[a2]" : [a1] "+r"(acc.a1), [a2] "+r"(acc.a2) : [hi] "r"(hi) : "cc");
+  }
+};
+
+#undef LUMVAL_CARRY_CHAIN
+
+// ---- BMI2 and ADX --------------------------------------------------------------
+
+// Out of line (words.cpp): r = a + b + c and r = a + b - c over two carry
+// chains (adox for b, adcx for c); the schoolbook rows of mul_basecase.
+u64 add_add_n_bmi2(u64 *r, const u64 *a, const u64 *b, const u64 *c, i64 n);
+u64 add_sub_n_bmi2(u64 *r, const u64 *a, const u64 *b, const u64 *c, i64 n);
+void mul_basecase_bmi2(u64 *r, const u64 *x, i64 nx, const u64 *y, i64 ny);
+
+struct Bmi2 : X86 {
+  // mulx leaves the flags alone, so the adc chain runs through the products;
+  // four words per turn. a[i] is read before r[i] is written.
+  static u64 mul_1(u64 *r, const u64 *a, i64 n, u64 m) {
+    u64 i = static_cast<u64>(n), blocks = i >> 2, rest = i, h = 0, l0, h0, l1;
+    __asm__ volatile(
+        "and   $3, %[rest]\n\t"  // also clears the carry flag
+        "jz    2f\n"
+        "1:\n\t"
+        "lea   -1(%[i]), %[i]\n\t"
+        "mov   (%[a],%[i],8), %%rdx\n\t"
+        "mulx  %[m], %[l0], %[h0]\n\t"
+        "adc   %[h], %[l0]\n\t"
+        "mov   %[l0], (%[r],%[i],8)\n\t"
+        "mov   %[h0], %[h]\n\t"
+        "dec   %[rest]\n\t"
+        "jnz   1b\n"
+        "2:\n\t"
+        "jrcxz 4f\n"
+        "3:\n\t"
+        "lea   -4(%[i]), %[i]\n\t"
+        "mov   24(%[a],%[i],8), %%rdx\n\t"
+        "mulx  %[m], %[l0], %[h0]\n\t"
+        "adc   %[h], %[l0]\n\t"
+        "mov   %[l0], 24(%[r],%[i],8)\n\t"
+        "mov   16(%[a],%[i],8), %%rdx\n\t"
+        "mulx  %[m], %[l1], %[h]\n\t"
+        "adc   %[h0], %[l1]\n\t"
+        "mov   %[l1], 16(%[r],%[i],8)\n\t"
+        "mov   8(%[a],%[i],8), %%rdx\n\t"
+        "mulx  %[m], %[l0], %[h0]\n\t"
+        "adc   %[h], %[l0]\n\t"
+        "mov   %[l0], 8(%[r],%[i],8)\n\t"
+        "mov   (%[a],%[i],8), %%rdx\n\t"
+        "mulx  %[m], %[l1], %[h]\n\t"
+        "adc   %[h0], %[l1]\n\t"
+        "mov   %[l1], (%[r],%[i],8)\n\t"
+        "dec   %[blocks]\n\t"
+        "jnz   3b\n"
+        "4:\n\t"
+        "adc   $0, %[h]"
+        : [i] "+r"(i), [blocks] "+c"(blocks), [rest] "+r"(rest), [h] "+r"(h), [l0] "=&r"(l0), [h0] "=&r"(h0),
+          [l1] "=&r"(l1)
+        : [a] "r"(a), [r] "r"(r), [m] "r"(m)
+        : "rdx", "cc", "memory");
+    return h;
+  }
+
+  // mulx, adcx (low halves, carry flag) and adox (high halves, overflow
+  // flag), four words per turn; a first partial turn takes n mod 4 words,
+  // entered in the middle. Only lea, mov, mulx and jrcxz run between the
+  // additions, so both flags survive the loop. Short vectors take the plain
+  // loop.
+#define LUMVAL_ADDMUL_WORD(off, h_in, h_out)         \
+  "mov   " #off "(%[a],%%rcx,8), %[x]\n\t"            \
+  "mulx  %[x], %[lo], %[" #h_out "]\n\t"              \
+  "mov   " #off "(%[r],%%rcx,8), %[x]\n\t"            \
+  "adcx  %[lo], %[x]\n\t"                             \
+  "adox  %[" #h_in "], %[x]\n\t"                      \
+  "mov   %[x], " #off "(%[r],%%rcx,8)\n\t"
+  static u64 addmul_1(u64 *r, const u64 *a, i64 n, u64 m) {
+    if (n < 4) return Ref::addmul_1(r, a, n, m);
+    // the loop indexes words 1 .. n of r - 1 and a - 1
+    u64 *const rb = r - 1;
+    const u64 *const ab = a - 1;
+    u64 j = static_cast<u64>(n), h, hi, lo, x;
+    __asm__ volatile(
+        "mov   %%ecx, %k[x]\n\t"
+        "neg   %k[x]\n\t"
+        "and   $3, %k[x]\n\t"  // words skipped in the first turn
+        "add   %[x], %%rcx\n\t"
+        "cmp   $2, %k[x]\n\t"
+        "je    12f\n\t"
+        "ja    13f\n\t"
+        "cmp   $1, %k[x]\n\t"
+        "je    11f\n\t"
+        "xor   %k[h], %k[h]\n\t"  // clears both flags
+        "xor   %k[hi], %k[hi]\n"
+        "20:\n\t" LUMVAL_ADDMUL_WORD(0, h, hi)
+        "21:\n\t" LUMVAL_ADDMUL_WORD(-8, hi, h)
+        "22:\n\t" LUMVAL_ADDMUL_WORD(-16, h, hi)
+        "23:\n\t" LUMVAL_ADDMUL_WORD(-24, hi, h)
+        "lea   -4(%%rcx), %%rcx\n\t"
+        "jrcxz 30f\n\t"
+        "jmp   20b\n"
+        "11:\n\t"
+        "xor   %k[h], %k[h]\n\t"
+        "xor   %k[hi], %k[hi]\n\t"
+        "jmp   21b\n"
+        "12:\n\t"
+        "xor   %k[h], %k[h]\n\t"
+        "xor   %k[hi], %k[hi]\n\t"
+        "jmp   22b\n"
+        "13:\n\t"
+        "xor   %k[h], %k[h]\n\t"
+        "xor   %k[hi], %k[hi]\n\t"
+        "jmp   23b\n"
+        "30:\n\t"
+        "mov   $0, %k[x]\n\t"  // the last high half and both pending carries
+        "adcx  %[x], %[h]\n\t"
+        "adox  %[x], %[h]"
+        : "+c"(j), [h] "=&r"(h), [hi] "=&r"(hi), [lo] "=&r"(lo), [x] "=&r"(x)
+        : [r] "r"(rb), [a] "r"(ab), "d"(m)
+        : "cc", "memory");
+    return h;
+  }
+#undef LUMVAL_ADDMUL_WORD
+
+  // Short vectors (the fixed-size kernels) keep the unrolled chains.
+  static u64 add_add_n(u64 *r, const u64 *a, const u64 *b, const u64 *c, i64 n) {
+    if (n <= kFixedKernelWords) return X86::add_add_n(r, a, b, c, n);
+    return add_add_n_bmi2(r, a, b, c, n);
+  }
+  static u64 add_sub_n(u64 *r, const u64 *a, const u64 *b, const u64 *c, i64 n) {
+    if (n < 1) return 0;
+    return add_sub_n_bmi2(r, a, b, c, n);
+  }
+
+  // One word of b shifted: (b[i] >> s) | (b[i-1] << (64 - s)) into t, with
+  // b[i] in `lo` and b[i-1] loaded into `hi`; the two parts share no bit, so
+  // lea joins them without touching the carry. Four words per turn.
+#define LUMVAL_SHR(lo, hi, off)          \
+  "mov   " off "(%[b],%[i],8), %[" hi "]\n\t" \
+  "shrx  %[s], %[" lo "], %[t]\n\t"      \
+  "shlx  %[ls], %[" hi "], %[u]\n\t"     \
+  "lea   (%[t],%[u]), %[t]\n\t"
+#define LUMVAL_SHR_ADC(lo, hi, off, at) \
+  LUMVAL_SHR(lo, hi, off) "adc   " at "(%[a],%[i],8), %[t]\n\tmov   %[t], " at "(%[r],%[i],8)\n\t"
+#define LUMVAL_SHR_SBB(lo, hi, off, at) \
+  LUMVAL_SHR(lo, hi, off) "mov   " at "(%[a],%[i],8), %[u]\n\tsbb   %[t], %[u]\n\tmov   %[u], " at "(%[r],%[i],8)\n\t"
+#define LUMVAL_SHIFTED_CHAIN(op)                                                                          \
+  u64 i = static_cast<u64>(n), blocks = i >> 2, rest = i, lo = b[n - 1], hi, t, u;                          \
+  const u64 s64 = s, ls64 = 64 - s;                                                                          \
+  unsigned char out;                                                                                         \
+  __asm__ volatile(                                                                                          \
+      "and   $3, %[rest]\n\t"                                                                                \
+      "bt    $0, %[cin]\n\t"                                                                                 \
+      "jz    2f\n"                                                                                           \
+      "1:\n\t"                                                                                               \
+      "lea   -1(%[i]), %[i]\n\t" op("lo", "hi", "-8", "") "mov   %[hi], %[lo]\n\t"                            \
+      "dec   %[rest]\n\t"                                                                                    \
+      "jnz   1b\n"                                                                                           \
+      "2:\n\t" /* jrcxz reaches 127 bytes only: a jump pair around the long body */                        \
+      "jrcxz 5f\n\t"                                                                                         \
+      "jmp   3f\n"                                                                                           \
+      "5:\n\t"                                                                                               \
+      "jmp   4f\n"                                                                                           \
+      "3:\n\t"                                                                                               \
+      "lea   -4(%[i]), %[i]\n\t" op("lo", "hi", "16", "24") op("hi", "lo", "8", "16") op("lo", "hi", "", "8") \
+          op("hi", "lo", "-8", "")                                                                           \
+      "dec   %[blocks]\n\t"                                                                                  \
+      "jnz   3b\n"                                                                                           \
+      "4:\n\t"                                                                                               \
+      "setc  %[out]"                                                                                         \
+      : [i] "+r"(i), [blocks] "+c"(blocks), [rest] "+r"(rest), [lo] "+r"(lo), [hi] "=&r"(hi), [t] "=&r"(t), \
+        [u] "=&r"(u), [out] "=&q"(out)                                                                       \
+      : [a] "r"(a), [b] "r"(b), [r] "r"(r), [cin] "r"(cin), [s] "r"(s64), [ls] "r"(ls64)                     \
+      : "cc", "memory");                                                                                     \
+  return out;
+
+  static u64 add_rsh_n(u64 *r, const u64 *a, const u64 *b, i64 n, unsigned s, u64 cin) {
+    if (n <= 0) return cin;
+    LUMVAL_SHIFTED_CHAIN(LUMVAL_SHR_ADC)
+  }
+  static u64 sub_rsh_n(u64 *r, const u64 *a, const u64 *b, i64 n, unsigned s, u64 bin) {
+    if (n <= 0) return bin;
+    const u64 cin = bin;
+    LUMVAL_SHIFTED_CHAIN(LUMVAL_SHR_SBB)
+  }
+#undef LUMVAL_SHIFTED_CHAIN
+#undef LUMVAL_SHR_SBB
+#undef LUMVAL_SHR_ADC
+#undef LUMVAL_SHR
+
+  static void mul_basecase(u64 *r, const u64 *x, i64 nx, const u64 *y, i64 ny) {
+    mul_basecase_bmi2(r, x, nx, y, ny);
+  }
+};
+
+// ---- composites ----------------------------------------------------------------
+
+// True when any of a[0 .. n-1] is nonzero (n <= 0: false).
+inline bool any_nonzero(const u64 *a, i64 n) { return n > 0 && std::any_of(a, a + n, [](u64 w) { return w != 0; }); }
+
+// The divisor d (nonzero) with its reciprocal.
+template <class W>
+Divisor make_divisor(u64 d) {
+  const unsigned s = static_cast<unsigned>(clz(d));
+  const u64 dn = d << s;
+  // floor((2^128 - 1) / dn) - 2^64: the high dividend word ~dn is below dn
+  return Divisor{dn, W::div_qr(~dn, kAllOnes, dn), s};
+}
+
+// q = a / dv.d truncated, over n >= 1 words; returns the remainder. q may be
+// a or lie below it.
+template <class W>
+u64 divrem_1(u64 *q, const u64 *a, i64 n, const Divisor &dv) {
+  const unsigned s = dv.shift;
+  u64 hi = a[0];
+  u64 r = (hi >> 1) >> (63 - s);  // the bits of a[0] that the normalising shift pushes out
+  for (i64 i = 0; i < n - 1; ++i) {
+    const u64 lo = a[i + 1];
+    q[i] = W::div_2by1(r, shift_in(hi, lo, s), dv, r);
+    hi = lo;
+  }
+  q[n - 1] = W::div_2by1(r, hi << s, dv, r);
+  return r >> s;
+}
+
+// The two-word divisor (d1:d0), d1's top bit set, with its reciprocal.
+template <class W>
+PairDivisor make_pair_divisor(u64 d1, u64 d0) {
+  u64 v = W::div_qr(~d1, kAllOnes, d1);
+  u64 p = d1 * v + d0;
+  if (p < d0) {  // the addition carried
+    --v;
+    if (p >= d1) {
+      --v;
+      p -= d1;
+    }
+    p -= d1;
+  }
+  const u128 t = static_cast<u128>(v) * d0;
+  const u64 t1 = static_cast<u64>(t >> 64), t0 = static_cast<u64>(t);
+  p += t1;
+  if (p < t1) {
+    --v;
+    if (p > d1 || (p == d1 && t0 >= d0)) --v;
+  }
+  return PairDivisor{d1, d0, v};
+}
+
+// floor((u2:u1:u0) / (d1:d0)) for (u2:u1) < (d1:d0).
+inline u64 div_3by2(u64 u2, u64 u1, u64 u0, const PairDivisor &dv) {
+  const u128 d = (static_cast<u128>(dv.d1) << 64) | dv.d0;
+  const u128 qq = static_cast<u128>(dv.v) * u2 + ((static_cast<u128>(u2) << 64) | u1);
+  u64 q = static_cast<u64>(qq >> 64);
+  const u64 q0 = static_cast<u64>(qq);
+  const u64 r1 = u1 - q * dv.d1;
+  u128 r = ((static_cast<u128>(r1) << 64) | u0) - static_cast<u128>(dv.d0) * q - d;
+  ++q;
+  if (static_cast<u64>(r >> 64) >= q0) {
+    --q;
+    r += d;
+  }
+  if (r >= d) [[unlikely]] ++q;
+  return q;
+}
+
+// The high-half sum for compile-time sizes, column by column in a three-word
+// accumulator, fully unrolled: t[0 .. K+1] = the sum of x[i] * y[j] for
+// i + j <= K and of the high words of those with i + j = K + 1, x and y of N
+// words each. Columns run from K + 1 down to 0; after each, the
+// accumulator's low word is final.
+template <int N, int K, class W>
+LUMVAL_ALWAYS_INLINE void half_fixed(u64 *t, const u64 *x, const u64 *y) {
+  Accumulator a;
+#pragma GCC unroll 64
+  for (int i = 0; i < N; ++i) {
+    const int j = K + 1 - i;
+    if (j >= 0 && j < N) W::acc_high(a, x[i], y[j]);
+  }
+  a.a0 = a.a1;  // the low words of column K+1 would land below t[K+1]
+  a.a1 = a.a2;
+  a.a2 = 0;
+#pragma GCC unroll 64
+  for (int c = K; c >= 0; --c) {
+#pragma GCC unroll 64
+    for (int i = 0; i < N; ++i) {
+      const int j = c - i;
+      if (j >= 0 && j < N) W::acc_full(a, x[i], y[j]);
+    }
+    t[c + 1] = a.a0;
+    a.a0 = a.a1;
+    a.a1 = a.a2;
+    a.a2 = 0;
+  }
+  t[0] = a.a0;
+}
+
+// The table {F<First>::run, F<First+1>::run, ...} of Count kernels for the
+// sizes First .. First + Count - 1, indexed by size - First.
+template <template <int> class F, int First, int... I>
+constexpr auto fixed_table(std::integer_sequence<int, I...>) {
+  return std::array<decltype(&F<First>::run), sizeof...(I)>{&F<First + I>::run...};
+}
+template <template <int> class F, int First, int Last>
+inline constexpr auto kFixedTable = fixed_table<F, First>(std::make_integer_sequence<int, Last - First + 1>{});
+
+}  // namespace lumval::words

@@ -1,0 +1,236 @@
+// The word primitives of each instruction set against the plain C++
+// reference, at every length from 0 to 80 words and a few long ones, in
+// separate storage and with the results sharing storage with the operands.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "cpu_paths.h"
+#include "kernels/words.h"
+#include "oracle.h"
+
+using namespace lvtest;
+using lumval::words::Ref;
+
+namespace {
+
+std::vector<int64_t> lengths() {
+  std::vector<int64_t> n;
+  for (int64_t k = 0; k <= 80; ++k) n.push_back(k);
+  for (int64_t k : {127, 128, 129, 255, 1000, 1023}) n.push_back(k);
+  return n;
+}
+
+// Words that exercise carries, borrows and shifts: random, all ones, zeros.
+Words operand(Rng &rng, int64_t n, int kind) {
+  Words w(static_cast<size_t>(n));
+  for (auto &x : w) x = kind == 0 ? rng() : kind == 1 ? ~0ull : kind == 2 ? 0 : structured_word(rng);
+  return w;
+}
+
+// An operand with one word in front of it (index 0) that the shifted chains
+// read as b[-1].
+Words with_front(Rng &rng, const Words &w) {
+  Words f(w.size() + 1);
+  f[0] = rng();
+  std::copy(w.begin(), w.end(), f.begin() + 1);
+  return f;
+}
+
+template <class W>
+class WordsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::is_same_v<W, lumval::words::Bmi2> && lumval::best_cpu_path() != lumval::CpuPath::bmi2_adx) {
+      GTEST_SKIP() << "the processor has no BMI2/ADX";
+    }
+  }
+};
+using Sets = ::testing::Types<lumval::words::X86, lumval::words::Bmi2>;
+TYPED_TEST_SUITE(WordsTest, Sets);
+
+// r = f(a, b) for the two-operand chains: separate storage, r = a, r = b and
+// r one word above b.
+TYPED_TEST(WordsTest, CarryChains) {
+  using W = TypeParam;
+  Rng rng(1);
+  for (int64_t n : lengths()) {
+    for (int kind = 0; kind < 4; ++kind) {
+      const Words a = operand(rng, n, kind), b = operand(rng, n, (kind + rng() % 4) % 4);
+      for (uint64_t cin : {0u, 1u}) {
+        for (bool sub : {false, true}) {
+          // add_n/sub_n take no carry in; add_nc/sub_nc take cin
+          auto fast = [&](uint64_t *r, const uint64_t *x, const uint64_t *y) {
+            if (cin == 0) return sub ? W::sub_n(r, x, y, n) : W::add_n(r, x, y, n);
+            return sub ? W::sub_nc(r, x, y, n, cin) : W::add_nc(r, x, y, n, cin);
+          };
+          Words want(a.size());
+          const uint64_t cw = sub ? Ref::sub_nc(want.data(), a.data(), b.data(), n, cin)
+                                  : Ref::add_nc(want.data(), a.data(), b.data(), n, cin);
+          Words r(a.size());
+          ASSERT_EQ(fast(r.data(), a.data(), b.data()), cw) << n;
+          ASSERT_EQ(r, want) << "n=" << n << " sub=" << sub;
+          Words ra = a;
+          ASSERT_EQ(fast(ra.data(), ra.data(), b.data()), cw);
+          ASSERT_EQ(ra, want) << "r = a, n=" << n;
+          Words rb = b;
+          ASSERT_EQ(fast(rb.data(), a.data(), rb.data()), cw);
+          ASSERT_EQ(rb, want) << "r = b, n=" << n;
+          Words above(b.size() + 1);  // b at word 0, r at word 1
+          std::copy(b.begin(), b.end(), above.begin());
+          ASSERT_EQ(fast(above.data() + 1, a.data(), above.data()), cw);
+          ASSERT_TRUE(std::equal(want.begin(), want.end(), above.begin() + 1)) << "r above b, n=" << n;
+        }
+      }
+      // the two-chain forms: r = a + b + c and r = a + b - c, also with r = a
+      const Words c = operand(rng, n, (kind + 1) % 4);
+      for (bool minus : {false, true}) {
+        Words want = a, r = a;
+        const uint64_t cw = minus ? Ref::add_sub_n(want.data(), a.data(), b.data(), c.data(), n)
+                                  : Ref::add_add_n(want.data(), a.data(), b.data(), c.data(), n);
+        const uint64_t cr = minus ? W::add_sub_n(r.data(), r.data(), b.data(), c.data(), n)
+                                  : W::add_add_n(r.data(), r.data(), b.data(), c.data(), n);
+        ASSERT_EQ(cr, cw) << "n=" << n << " minus=" << minus;
+        ASSERT_EQ(r, want) << "n=" << n << " minus=" << minus;
+      }
+    }
+  }
+}
+
+TYPED_TEST(WordsTest, ShiftedChains) {
+  using W = TypeParam;
+  Rng rng(2);
+  for (int64_t n : lengths()) {
+    for (int kind = 0; kind < 4; ++kind) {
+      const Words a = operand(rng, n, kind), bw = with_front(rng, operand(rng, n, (kind + 2) % 4));
+      const uint64_t *b = bw.data() + 1;
+      for (unsigned s : {1u, 7u, 32u, 63u, static_cast<unsigned>(1 + rng() % 63)}) {
+        for (uint64_t cin : {0u, 1u}) {
+          for (bool sub : {false, true}) {
+            Words want(a.size()), r(a.size());
+            const uint64_t cw = sub ? Ref::sub_rsh_n(want.data(), a.data(), b, n, s, cin)
+                                    : Ref::add_rsh_n(want.data(), a.data(), b, n, s, cin);
+            const uint64_t cr = sub ? W::sub_rsh_n(r.data(), a.data(), b, n, s, cin)
+                                    : W::add_rsh_n(r.data(), a.data(), b, n, s, cin);
+            ASSERT_EQ(cr, cw) << "n=" << n << " s=" << s << " sub=" << sub;
+            ASSERT_EQ(r, want) << "n=" << n << " s=" << s << " sub=" << sub;
+            // r = a, and r at b itself (the result overwrites the words read)
+            Words ra = a;
+            ASSERT_EQ(sub ? W::sub_rsh_n(ra.data(), ra.data(), b, n, s, cin)
+                          : W::add_rsh_n(ra.data(), ra.data(), b, n, s, cin),
+                      cw);
+            ASSERT_EQ(ra, want);
+            Words rb = bw;
+            ASSERT_EQ(sub ? W::sub_rsh_n(rb.data() + 1, a.data(), rb.data() + 1, n, s, cin)
+                          : W::add_rsh_n(rb.data() + 1, a.data(), rb.data() + 1, n, s, cin),
+                      cw);
+            ASSERT_TRUE(std::equal(want.begin(), want.end(), rb.begin() + 1)) << "r = b, n=" << n << " s=" << s;
+          }
+        }
+      }
+      if (n == 0) continue;
+      for (unsigned s : {1u, 13u, 63u}) {  // plain shifts, also in place
+        const uint64_t in = rng();
+        Words wl(a.size()), wr(a.size()), rl(a.size()), rr(a.size());
+        const uint64_t ol = Ref::lshift(wl.data(), a.data(), n, s, in);
+        const uint64_t orr = Ref::rshift(wr.data(), a.data(), n, s, in);
+        ASSERT_EQ(W::lshift(rl.data(), a.data(), n, s, in), ol);
+        ASSERT_EQ(W::rshift(rr.data(), a.data(), n, s, in), orr);
+        ASSERT_EQ(rl, wl);
+        ASSERT_EQ(rr, wr);
+        rl = a;
+        rr = a;
+        W::lshift(rl.data(), rl.data(), n, s, in);
+        W::rshift(rr.data(), rr.data(), n, s, in);
+        ASSERT_EQ(rl, wl);
+        ASSERT_EQ(rr, wr);
+      }
+    }
+  }
+}
+
+TYPED_TEST(WordsTest, ProductsByAWord) {
+  using W = TypeParam;
+  Rng rng(3);
+  for (int64_t n : lengths()) {
+    for (int kind = 0; kind < 4; ++kind) {
+      const Words a = operand(rng, n, kind), r0 = operand(rng, n, (kind + 1) % 4);
+      for (uint64_t m : {uint64_t{0}, uint64_t{1}, ~uint64_t{0}, uint64_t{rng()}}) {
+        Words want(a.size()), r(a.size());
+        const uint64_t cw = Ref::mul_1(want.data(), a.data(), n, m);
+        ASSERT_EQ(W::mul_1(r.data(), a.data(), n, m), cw) << "mul_1 n=" << n;
+        ASSERT_EQ(r, want);
+        r = a;
+        ASSERT_EQ(W::mul_1(r.data(), r.data(), n, m), cw);
+        ASSERT_EQ(r, want) << "mul_1 in place n=" << n;
+        for (bool sub : {false, true}) {
+          Words wa = r0, ra = r0;
+          const uint64_t ca = sub ? Ref::submul_1(wa.data(), a.data(), n, m) : Ref::addmul_1(wa.data(), a.data(), n, m);
+          ASSERT_EQ(sub ? W::submul_1(ra.data(), a.data(), n, m) : W::addmul_1(ra.data(), a.data(), n, m), ca)
+              << "n=" << n << " sub=" << sub;
+          ASSERT_EQ(ra, wa) << "n=" << n << " sub=" << sub;
+          Words wb = a, rb = a;  // r = a
+          const uint64_t cb = sub ? Ref::submul_1(wb.data(), wb.data(), n, m) : Ref::addmul_1(wb.data(), wb.data(), n, m);
+          ASSERT_EQ(sub ? W::submul_1(rb.data(), rb.data(), n, m) : W::addmul_1(rb.data(), rb.data(), n, m), cb);
+          ASSERT_EQ(rb, wb);
+        }
+      }
+    }
+  }
+}
+
+TYPED_TEST(WordsTest, SchoolbookRows) {
+  using W = TypeParam;
+  Rng rng(4);
+  for (int64_t nx = 1; nx <= lumval::kBasecaseRowWords; ++nx) {
+    for (int64_t ny : {int64_t{1}, nx, 1 + static_cast<int64_t>(rng() % 90)}) {
+      const Words x = operand(rng, nx, static_cast<int>(nx % 4)), y = operand(rng, ny, static_cast<int>(ny % 4));
+      Words want(static_cast<size_t>(nx + ny)), r(static_cast<size_t>(nx + ny), 0x5A5Aull);
+      Ref::mul_basecase(want.data(), x.data(), nx, y.data(), ny);
+      W::mul_basecase(r.data(), x.data(), nx, y.data(), ny);
+      ASSERT_EQ(r, want) << "nx=" << nx << " ny=" << ny;
+    }
+  }
+}
+
+TYPED_TEST(WordsTest, DivisionSteps) {
+  using W = TypeParam;
+  namespace lw = lumval::words;
+  Rng rng(5);
+  for (int rep = 0; rep < 20000; ++rep) {
+    const uint64_t d = rep < 64 ? (~0ull >> rep) : rep % 3 == 0 ? (rng() | (1ull << 63)) : rng() >> (rng() % 64);
+    if (d == 0) continue;
+    const uint64_t hi = rng() % d, lo = rep % 5 == 0 ? ~0ull : rng();
+    ASSERT_EQ(W::div_qr(hi, lo, d), Ref::div_qr(hi, lo, d)) << std::hex << hi << " " << lo << " " << d;
+    const lw::Divisor dw = lw::make_divisor<Ref>(d), dv = lw::make_divisor<W>(d);
+    ASSERT_EQ(dv.v, dw.v);
+    uint64_t rw, rr;
+    const uint64_t u1 = rng() % dv.d;
+    ASSERT_EQ(W::div_2by1(u1, lo, dv, rr), Ref::div_2by1(u1, lo, dw, rw));
+    ASSERT_EQ(rr, rw);
+    lw::Accumulator aw, ar;
+    for (int k = 0; k < 5; ++k) {
+      const uint64_t x = rep % 7 == 0 ? ~0ull : rng(), y = rep % 7 == 0 ? ~0ull : rng();
+      Ref::acc_full(aw, x, y);
+      W::acc_full(ar, x, y);
+      Ref::acc_high(aw, y, x);
+      W::acc_high(ar, y, x);
+    }
+    ASSERT_EQ(ar.a0, aw.a0);
+    ASSERT_EQ(ar.a1, aw.a1);
+    ASSERT_EQ(ar.a2, aw.a2);
+  }
+  // a vector divided by a word, quotient in place
+  for (int64_t n : lengths()) {
+    if (n == 0) continue;
+    const Words a = operand(rng, n, static_cast<int>(n % 4));
+    const uint64_t d = n % 3 == 0 ? 10 : rng() >> (n % 64);
+    if (d == 0) continue;
+    Words qw(a.size()), qr = a;
+    const uint64_t rw = lw::divrem_1<Ref>(qw.data(), a.data(), n, lw::make_divisor<Ref>(d));
+    ASSERT_EQ(lw::divrem_1<W>(qr.data(), qr.data(), n, lw::make_divisor<W>(d)), rw) << n;
+    ASSERT_EQ(qr, qw) << n;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+#include "cpu_paths.h"
+
+namespace lvtest {
+
+std::vector<lumval::CpuPath> cpu_paths() {
+  std::vector<lumval::CpuPath> paths = {lumval::CpuPath::reference, lumval::CpuPath::x86_64};
+  if (lumval::best_cpu_path() == lumval::CpuPath::bmi2_adx) paths.push_back(lumval::CpuPath::bmi2_adx);
+  return paths;
+}
+
+std::string cpu_path_name(lumval::CpuPath path) {
+  switch (path) {
+    case lumval::CpuPath::reference:
+      return "reference";
+    case lumval::CpuPath::x86_64:
+      return "x86_64";
+    case lumval::CpuPath::bmi2_adx:
+      return "bmi2_adx";
+  }
+  return "unknown";
+}
+
+}  // namespace lvtest
