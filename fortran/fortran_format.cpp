@@ -12,9 +12,11 @@
 // A text longer than the field starts at byte 0 and is never replaced by
 // asterisks. Nothing is written beyond len bytes: a text that does not fit
 // is cut there. The output holds no NUL.
+#include <cstring>
+
 #include "conversion/format.h"
 #include "conversion/series.h"
-#include "fortran/fortran.h"
+#include "lumval.h"
 #include "word.h"
 
 using namespace lumval;
