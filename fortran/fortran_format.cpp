@@ -48,8 +48,7 @@ class Field {
   }
   bool full() const { return pos_ >= len_; }
   void put(char ch) {
-    if (pos_ < len_) out_[pos_] = ch;
-    ++pos_;
+    if (pos_ < len_) out_[pos_++] = ch;
   }
   void put(const char *s, i64 count) {
     for (i64 i = 0; i < count && pos_ < len_; ++i) out_[pos_++] = s[i];
