@@ -10,23 +10,18 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "functions/func_common.h"
 #include "functions/precheck.h"
 #include "lumval.h"
-#include "word.h"
 
 using namespace lumval;
+using namespace lumval::func;
 
 namespace {
 
 constexpr u64 kThresholdExp = 0x3FFFFFFFFFFFFFFEull;   // sqrt(3)/2 = 1.732.../2
 constexpr u64 kThresholdWord = 0xBB67AE8584CAA73Cull;  // its fraction, rounded up
 constexpr u64 kTolerance = 0x00FFFFFFFFFFFFFFull;      // units of the last word
-
-// x = 1 with m mantissa words.
-void set_one(u64 *x, i64 m) {
-  x[0] = kBias;
-  for (i64 i = 1; i <= m; ++i) x[i] = 0;
-}
 
 // The series has converged when the new sum equals the old one but for at
 // most kTolerance units of its last word (the sum only grows).
@@ -41,32 +36,33 @@ bool settled(const u64 *nw, const u64 *old, i64 m) {
 
 extern "C" uint64_t morvel_float_asin(uint64_t *r, const uint64_t *x, int64_t n, uint64_t *work) {
   n = outer_int(n);
+  if (n < 1 || n > kMaxPrecision) return 0;
   const i64 m = n + 1, slot = n + 2;
-  for (i64 i = 0; i < 5 * slot; ++i) work[i] = 0;
+  clear_words(work, 5 * slot);
   u64 *X = work, *S = work + slot, *T = work + 2 * slot, *V = work + 3 * slot, *U = work + 4 * slot;
 
   const u64 a = x[0];
   const u64 neg = sign_of(a);
   if (is_zero(a)) {
     r[0] = a;
-    for (i64 i = 1; i <= n; ++i) r[i] = 0;
+    clear_words(r + 1, n);
     return 0;
   }
-  if (!precheck::asin_ok(x, n)) {
+  if (precheck::asin_domain_error(x, n)) {
     std::fputs("asin : domain error.\n", stderr);
     std::exit(1);
   }
-  if (exp_field(a) == kBias) {  // x = 1 or -1: pi/2 with the sign of x
+  if (exp_field(a) == kOne) {  // x = 1 or -1: pi/2 with the sign of x
     morvel_float_ctolv("pi", S, m);
     r[0] = (S[0] - 1) | neg;
-    for (i64 i = 1; i <= n; ++i) r[i] = S[i];
+    copy_words(r + 1, S + 1, n);
     return outer_guard(S[m]);
   }
 
-  for (i64 i = 0; i <= n; ++i) X[i] = x[i];
+  copy_words(X, x, n + 1);
   X[0] &= ~kSign;
-  set_one(S, m);
-  set_one(T, m);
+  set_number_one(S, m);
+  set_number_one(T, m);
 
   T[0] = kThresholdExp;
   T[1] = kThresholdWord;
@@ -74,8 +70,8 @@ extern "C" uint64_t morvel_float_asin(uint64_t *r, const uint64_t *x, int64_t n,
   if (reflect) {
     morvel_float_mul(V, X, X, m);
     morvel_float_sub(U, S, V, m);  // 1 - x^2
-    set_one(T, m);
-    T[0] = kBias - ((0x4000000000000000ull - U[0]) >> 1);  // 2^-floor((1 - e)/2)
+    set_number_one(T, m);
+    T[0] = kOne - ((kTwo - U[0]) >> 1);  // 2^-floor((1 - e)/2)
     for (i64 count = 1; count < 64 * m; count *= 2) {
       morvel_float_mul(V, T, T, m);
       morvel_float_add(V, V, U, m);
@@ -86,7 +82,7 @@ extern "C" uint64_t morvel_float_asin(uint64_t *r, const uint64_t *x, int64_t n,
     X[0] += 1;  // 2|x| sqrt(1 - x^2)
   }
 
-  set_one(T, m);
+  set_number_one(T, m);
   morvel_float_mul(V, X, X, m);
   u64 *old_sum = S, *new_sum = U;
   for (i64 k = 1;; ) {
@@ -110,6 +106,6 @@ extern "C" uint64_t morvel_float_asin(uint64_t *r, const uint64_t *x, int64_t n,
     res[0] -= 1;
   }
   res[0] |= neg;
-  for (i64 i = 0; i <= n; ++i) r[i] = res[i];
+  copy_words(r, res, n + 1);
   return outer_guard(res[m]);
 }

@@ -10,28 +10,30 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "functions/func_common.h"
 #include "functions/precheck.h"
 #include "lumval.h"
-#include "word.h"
 
 using namespace lumval;
+using namespace lumval::func;
 
 extern "C" uint64_t morvel_float_pow_long(uint64_t *r, const uint64_t *x, int64_t e, int64_t n, uint64_t *work) {
   n = outer_int(n);
   e = outer_int(e);
+  if (n < 1) return 0;
   const i64 m = n + 1;
-  for (i64 i = 0; i < 2 * n + 4; ++i) work[i] = 0;
-  if (!precheck::pow_long_ok(x, e)) {
+  clear_words(work, 2 * n + 4);
+  if (precheck::pow_long_domain_error(x, e)) {
     std::fputs("pow : domain error\n", stderr);
     std::exit(1);
   }
   if (is_zero(x[0])) {  // e > 0: +0 whatever the sign of x
-    for (i64 i = 0; i <= n; ++i) r[i] = 0;
+    clear_words(r, n + 1);
     return 0;
   }
   u64 *P = work, *B = work + m + 1;
-  P[0] = kBias;
-  for (i64 i = 0; i <= n; ++i) B[i] = x[i];
+  P[0] = kOne;
+  copy_words(B, x, n + 1);
   u64 mag = static_cast<u64>(e);
   if (e < 0) {
     mag = 0 - mag;
@@ -41,7 +43,7 @@ extern "C" uint64_t morvel_float_pow_long(uint64_t *r, const uint64_t *x, int64_
   while (mag != 0) {
     if (mag & 1) {
       if (p_is_one && !is_zero(B[0]) && !is_inf(B[0])) {
-        for (i64 i = 0; i <= m; ++i) P[i] = B[i];
+        copy_words(P, B, m + 1);
       } else {
         morvel_float_mul(P, P, B, m);
       }
@@ -50,6 +52,6 @@ extern "C" uint64_t morvel_float_pow_long(uint64_t *r, const uint64_t *x, int64_
     mag >>= 1;
     if (mag != 0) morvel_float_mul(B, B, B, m);
   }
-  for (i64 i = 0; i <= n; ++i) r[i] = P[i];
+  copy_words(r, P, n + 1);
   return outer_guard(P[m]);
 }

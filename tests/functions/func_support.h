@@ -16,18 +16,21 @@
 namespace lvtest {
 
 // A function's result of precision n with its guard word, read as the number
-// of n+1 mantissa words it was truncated from, minus exact, in units of the
-// last of those n+1 words at exact's exponent. exact must be finite and
-// nonzero.
-inline double internal_units(const Words &r, uint64_t g, mpfr_srcptr exact, int64_t n) {
+// of n+1 mantissa words it was truncated from, minus exact, in units of
+// 2^(e - 64(n+1)): the last of those n+1 words for a number in [2^e, 2^(e+1)).
+inline double units_at(const Words &r, uint64_t g, mpfr_srcptr exact, int64_t n, long e) {
   Words v(r);
   v.push_back(g);
   Mp val(bits(n + 1)), diff(bits(n + 1) + mpfr_get_prec(exact) + 64);
   to_mpfr(val, v.data(), n + 1);
   mpfr_sub(diff, val, exact, MPFR_RNDN);
-  const long e = mpfr_get_exp(exact) - 1;  // |exact| in [2^e, 2^(e+1))
   mpfr_mul_2si(diff, diff, 64 * (n + 1) - e, MPFR_RNDN);
   return mpfr_get_d(diff, MPFR_RNDN);
+}
+
+// The same at exact's own exponent (exact finite and nonzero).
+inline double internal_units(const Words &r, uint64_t g, mpfr_srcptr exact, int64_t n) {
+  return units_at(r, g, exact, n, mpfr_get_exp(exact) - 1);
 }
 
 // Worst |error| seen, for the summary a differential test prints.
