@@ -190,6 +190,24 @@ void BM_mpfr_asin(benchmark::State &st) {
   }
 }
 
+void BM_pow(benchmark::State &st) {
+  const int64_t n = st.range(0);
+  const Words x = pow_base(n), y = pow_exponent(n);
+  Words r(n + 1), work(3 * n + 6), table(500 * (n + 2), 0);
+  for (auto _ : st) {
+    benchmark::DoNotOptimize(morvel_float_pow(r.data(), x.data(), y.data(), n, work.data(), table.data()));
+    benchmark::ClobberMemory();
+  }
+}
+void BM_mpfr_pow(benchmark::State &st) {
+  const int64_t n = st.range(0);
+  Mp x(n, pow_base(n)), y(n, pow_exponent(n)), r(n);
+  for (auto _ : st) {
+    benchmark::DoNotOptimize(mpfr_pow(r.v, x.v, y.v, MPFR_RNDZ));
+    benchmark::ClobberMemory();
+  }
+}
+
 template <int64_t E>
 void BM_pow_long(benchmark::State &st) {
   const int64_t n = st.range(0);
@@ -234,18 +252,28 @@ struct Arrays {
   }
 };
 
-// The logarithm: its division and subtraction forming y, the series, and
-// the product and addition after it, at n+1 mantissa words.
-void BM_log_bound(benchmark::State &st) {
-  const int64_t n = st.range(0), m = n + 1, K = log_terms(log_arg(n), n);
-  Arrays a(m + 1);
-  Words x = number(m, kBias, 0x9E3779B97F4A7C15ull, 1), one = number(m, kBias, 0, 2), q(m + 1);
-  for (auto _ : st) {
+// The logarithm's operations: the division and subtraction forming y, the
+// series, and the product and addition after it, at n+1 mantissa words.
+struct LogOps {
+  int64_t m, K;
+  Arrays a;
+  Words x, one, q;
+  LogOps(int64_t n, const Words &arg)
+      : m(n + 1), K(log_terms(arg, n)), a(n + 2), x(number(n + 1, kBias, arg[1], 1)), one(number(n + 1, kBias, 0, 2)),
+        q(n + 2) {}
+  void run() {
     morvel_float_div(q.data(), one.data(), x.data(), m);
     morvel_float_sub(q.data(), one.data(), q.data(), m);
     series_chain<false>(a.p, a.t, a.c, K, m + 1);
     morvel_float_mul(q.data(), q.data(), x.data(), m);
     morvel_float_add(q.data(), q.data(), x.data(), m);
+  }
+};
+
+void BM_log_bound(benchmark::State &st) {
+  LogOps ops(st.range(0), log_arg(st.range(0)));
+  for (auto _ : st) {
+    ops.run();
     benchmark::ClobberMemory();
   }
 }
@@ -296,6 +324,34 @@ void BM_asin_bound(benchmark::State &st) {
   }
 }
 
+// The power: the logarithm's operations, the product y ln x at n words, and
+// the exponential's: its reduction (a division, a multiplication by the
+// integer multiple and a subtraction at 2n+3 words) and K word divisions and
+// K products at n+2 words.
+void BM_pow_bound(benchmark::State &st) {
+  const int64_t n = st.range(0), m = n + 1, M = 2 * m + 1;
+  const Words x = pow_base(n), y = pow_exponent(n);
+  LogOps log_ops(n, x);
+  const int64_t K = exp_terms(x, y, n);
+  Arrays a(m + 1);
+  Words r = number(n, kBias + 2, 0x7777, 3), wide = number(M, kBias + 2, 0x7777, 4), ln2(M + 1), q(M + 1);
+  morvel_float_ctolv("ln2", ln2.data(), M);
+  for (auto _ : st) {
+    log_ops.run();
+    morvel_float_mul(r.data(), r.data(), y.data(), n);
+    morvel_float_div(q.data(), wide.data(), ln2.data(), M);
+    morvel_float_imul(q.data(), ln2.data(), 8, M);
+    morvel_float_sub(q.data(), wide.data(), q.data(), M);
+    for (int64_t k = K; k >= 1; --k) {
+      int64_t first = 0;
+      morvel_array_idiv(a.p.data(), a.p.data(), static_cast<uint64_t>(k), m + 1, &first);
+      morvel_array_mul(a.p.data(), a.p.data(), a.t.data(), m + 1);
+      a.p[0] += 1;
+    }
+    benchmark::ClobberMemory();
+  }
+}
+
 template <int64_t E>
 void BM_pow_long_bound(benchmark::State &st) {
   const int64_t n = st.range(0), m = n + 1;
@@ -323,6 +379,9 @@ BENCHMARK(BM_mpfr_atan)->Apply(sizes);
 BENCHMARK(BM_asin)->Apply(asin_sizes);
 BENCHMARK(BM_asin_bound)->Apply(asin_sizes);
 BENCHMARK(BM_mpfr_asin)->Apply(asin_sizes);
+BENCHMARK(BM_pow)->Apply(sizes);
+BENCHMARK(BM_pow_bound)->Apply(sizes);
+BENCHMARK(BM_mpfr_pow)->Apply(sizes);
 BENCHMARK_TEMPLATE(BM_pow_long, kSmallPower)->Apply(sizes);
 BENCHMARK_TEMPLATE(BM_pow_long_bound, kSmallPower)->Apply(sizes);
 BENCHMARK_TEMPLATE(BM_mpfr_pow_si, kSmallPower)->Apply(sizes);

@@ -11,7 +11,7 @@
 // Everything runs at n+1 mantissa words, truncated; word n+1 is the guard.
 #include "conversion/constants.h"
 #include "functions/func_common.h"
-#include "functions/series_step.h"
+#include "functions/horner_table.h"
 #include "lumval.h"
 
 using namespace lumval;
@@ -90,7 +90,7 @@ extern "C" void morvel_atan_horner(const uint64_t *y, uint64_t *dst, uint64_t *t
   morvel_array_mul(t, dst, dst, w);  // y^2
   clear_words(dst, w);
   morvel_invadd(dst, K + 1, table, 1, w);
-  horner_loop<false>(dst, t, table, K, w);
+  horner_table<false>(dst, t, table, K, w);
   if (dst[0] == 1) {  // the sum reached one
     set_number_one(dst, m);
   } else {  // 1/2 <= p < 1

@@ -10,7 +10,7 @@
 
 #include "conversion/constants.h"
 #include "functions/func_common.h"
-#include "functions/series_step.h"
+#include "functions/horner_table.h"
 #include "functions/precheck.h"
 #include "lumval.h"
 
@@ -54,7 +54,7 @@ extern "C" void morvel_array_log(const uint64_t *y, uint64_t *dst, uint64_t *tab
   morvel_array_mul(t, dst, dst, w);  // y^2
   clear_words(dst, w);
   morvel_invadd(dst, K + 1, table, 1, w);
-  horner_loop<true>(dst, t, table, K, w);
+  horner_table<true>(dst, t, table, K, w);
   // the sum has integer word 1: under the exponent word of two it reads as 2p
   dst[0] = kTwo;
   morvel_float_mul(dst, dst, y, m);

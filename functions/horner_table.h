@@ -31,7 +31,7 @@ inline const u64 *stored_row(const u64 *table, i64 k, i64 w) {
 // The loop above, for K >= 0 and 3 <= w <= 1024; the table must be
 // initialised (the series' first morvel_invadd does that).
 template <bool Add>
-inline void horner_loop(u64 *p, const u64 *t, u64 *table, i64 K, i64 w) {
+inline void horner_table(u64 *p, const u64 *t, u64 *table, i64 K, i64 w) {
   for (i64 k = K; k >= 1; --k) {
     morvel_array_mul(p, p, t, w);
     const u64 *R = stored_row(table, k, w);
