@@ -239,6 +239,146 @@ extern "C" LUMVAL_API decltype(result_of(morvel_float_lvtod)) morvel_float_lvtod
 }
 LUMVAL_FORTRAN_ALIAS(morvel_float_lvtod_f90__, morvel_float_lvtod_f90_, (const uint64_t *const *x), (x))
 
+// morvel_float_sqrt
+extern "C" LUMVAL_API decltype(result_of(morvel_float_sqrt)) morvel_float_sqrt_f77_(uint64_t *r, const uint64_t *x, const int64_t *n, uint64_t *work) {
+  return morvel_float_sqrt(r, x, load_outer(n), work);
+}
+LUMVAL_FORTRAN_ALIAS(morvel_float_sqrt_f77__, morvel_float_sqrt_f77_, (uint64_t *r, const uint64_t *x, const int64_t *n, uint64_t *work), (r, x, n, work))
+extern "C" LUMVAL_API decltype(result_of(morvel_float_sqrt)) morvel_float_sqrt_f90_(uint64_t *const *r, const uint64_t *const *x, const int64_t *n, uint64_t *const *work) {
+  return morvel_float_sqrt(*r, *x, load_outer(n), *work);
+}
+LUMVAL_FORTRAN_ALIAS(morvel_float_sqrt_f90__, morvel_float_sqrt_f90_, (uint64_t *const *r, const uint64_t *const *x, const int64_t *n, uint64_t *const *work), (r, x, n, work))
+
+// morvel_float_exp
+extern "C" LUMVAL_API decltype(result_of(morvel_float_exp)) morvel_float_exp_f77_(uint64_t *r, const uint64_t *x, const int64_t *n, uint64_t *work) {
+  return morvel_float_exp(r, x, load_outer(n), work);
+}
+LUMVAL_FORTRAN_ALIAS(morvel_float_exp_f77__, morvel_float_exp_f77_, (uint64_t *r, const uint64_t *x, const int64_t *n, uint64_t *work), (r, x, n, work))
+extern "C" LUMVAL_API decltype(result_of(morvel_float_exp)) morvel_float_exp_f90_(uint64_t *const *r, const uint64_t *const *x, const int64_t *n, uint64_t *const *work) {
+  return morvel_float_exp(*r, *x, load_outer(n), *work);
+}
+LUMVAL_FORTRAN_ALIAS(morvel_float_exp_f90__, morvel_float_exp_f90_, (uint64_t *const *r, const uint64_t *const *x, const int64_t *n, uint64_t *const *work), (r, x, n, work))
+
+// morvel_float_sin
+extern "C" LUMVAL_API decltype(result_of(morvel_float_sin)) morvel_float_sin_f77_(uint64_t *r, const uint64_t *x, const int64_t *n, uint64_t *work) {
+  return morvel_float_sin(r, x, load_outer(n), work);
+}
+LUMVAL_FORTRAN_ALIAS(morvel_float_sin_f77__, morvel_float_sin_f77_, (uint64_t *r, const uint64_t *x, const int64_t *n, uint64_t *work), (r, x, n, work))
+extern "C" LUMVAL_API decltype(result_of(morvel_float_sin)) morvel_float_sin_f90_(uint64_t *const *r, const uint64_t *const *x, const int64_t *n, uint64_t *const *work) {
+  return morvel_float_sin(*r, *x, load_outer(n), *work);
+}
+LUMVAL_FORTRAN_ALIAS(morvel_float_sin_f90__, morvel_float_sin_f90_, (uint64_t *const *r, const uint64_t *const *x, const int64_t *n, uint64_t *const *work), (r, x, n, work))
+
+// morvel_float_cos
+extern "C" LUMVAL_API decltype(result_of(morvel_float_cos)) morvel_float_cos_f77_(uint64_t *r, const uint64_t *x, const int64_t *n, uint64_t *work) {
+  return morvel_float_cos(r, x, load_outer(n), work);
+}
+LUMVAL_FORTRAN_ALIAS(morvel_float_cos_f77__, morvel_float_cos_f77_, (uint64_t *r, const uint64_t *x, const int64_t *n, uint64_t *work), (r, x, n, work))
+extern "C" LUMVAL_API decltype(result_of(morvel_float_cos)) morvel_float_cos_f90_(uint64_t *const *r, const uint64_t *const *x, const int64_t *n, uint64_t *const *work) {
+  return morvel_float_cos(*r, *x, load_outer(n), *work);
+}
+LUMVAL_FORTRAN_ALIAS(morvel_float_cos_f90__, morvel_float_cos_f90_, (uint64_t *const *r, const uint64_t *const *x, const int64_t *n, uint64_t *const *work), (r, x, n, work))
+
+// morvel_float_asin
+extern "C" LUMVAL_API decltype(result_of(morvel_float_asin)) morvel_float_asin_f77_(uint64_t *r, const uint64_t *x, const int64_t *n, uint64_t *work) {
+  return morvel_float_asin(r, x, load_outer(n), work);
+}
+LUMVAL_FORTRAN_ALIAS(morvel_float_asin_f77__, morvel_float_asin_f77_, (uint64_t *r, const uint64_t *x, const int64_t *n, uint64_t *work), (r, x, n, work))
+extern "C" LUMVAL_API decltype(result_of(morvel_float_asin)) morvel_float_asin_f90_(uint64_t *const *r, const uint64_t *const *x, const int64_t *n, uint64_t *const *work) {
+  return morvel_float_asin(*r, *x, load_outer(n), *work);
+}
+LUMVAL_FORTRAN_ALIAS(morvel_float_asin_f90__, morvel_float_asin_f90_, (uint64_t *const *r, const uint64_t *const *x, const int64_t *n, uint64_t *const *work), (r, x, n, work))
+
+// morvel_float_ceil
+extern "C" LUMVAL_API decltype(result_of(morvel_float_ceil)) morvel_float_ceil_f77_(uint64_t *r, const uint64_t *x, const int64_t *n, uint64_t *work) {
+  return morvel_float_ceil(r, x, load_outer(n), work);
+}
+LUMVAL_FORTRAN_ALIAS(morvel_float_ceil_f77__, morvel_float_ceil_f77_, (uint64_t *r, const uint64_t *x, const int64_t *n, uint64_t *work), (r, x, n, work))
+extern "C" LUMVAL_API decltype(result_of(morvel_float_ceil)) morvel_float_ceil_f90_(uint64_t *const *r, const uint64_t *const *x, const int64_t *n, uint64_t *const *work) {
+  return morvel_float_ceil(*r, *x, load_outer(n), *work);
+}
+LUMVAL_FORTRAN_ALIAS(morvel_float_ceil_f90__, morvel_float_ceil_f90_, (uint64_t *const *r, const uint64_t *const *x, const int64_t *n, uint64_t *const *work), (r, x, n, work))
+
+// morvel_float_floor
+extern "C" LUMVAL_API decltype(result_of(morvel_float_floor)) morvel_float_floor_f77_(uint64_t *r, const uint64_t *x, const int64_t *n, uint64_t *work) {
+  return morvel_float_floor(r, x, load_outer(n), work);
+}
+LUMVAL_FORTRAN_ALIAS(morvel_float_floor_f77__, morvel_float_floor_f77_, (uint64_t *r, const uint64_t *x, const int64_t *n, uint64_t *work), (r, x, n, work))
+extern "C" LUMVAL_API decltype(result_of(morvel_float_floor)) morvel_float_floor_f90_(uint64_t *const *r, const uint64_t *const *x, const int64_t *n, uint64_t *const *work) {
+  return morvel_float_floor(*r, *x, load_outer(n), *work);
+}
+LUMVAL_FORTRAN_ALIAS(morvel_float_floor_f90__, morvel_float_floor_f90_, (uint64_t *const *r, const uint64_t *const *x, const int64_t *n, uint64_t *const *work), (r, x, n, work))
+
+// morvel_float_log
+extern "C" LUMVAL_API decltype(result_of(morvel_float_log)) morvel_float_log_f77_(uint64_t *r, const uint64_t *x, const int64_t *n, uint64_t *work, uint64_t *table) {
+  return morvel_float_log(r, x, load_outer(n), work, table);
+}
+LUMVAL_FORTRAN_ALIAS(morvel_float_log_f77__, morvel_float_log_f77_, (uint64_t *r, const uint64_t *x, const int64_t *n, uint64_t *work, uint64_t *table), (r, x, n, work, table))
+extern "C" LUMVAL_API decltype(result_of(morvel_float_log)) morvel_float_log_f90_(uint64_t *const *r, const uint64_t *const *x, const int64_t *n, uint64_t *const *work, uint64_t *const *table) {
+  return morvel_float_log(*r, *x, load_outer(n), *work, *table);
+}
+LUMVAL_FORTRAN_ALIAS(morvel_float_log_f90__, morvel_float_log_f90_, (uint64_t *const *r, const uint64_t *const *x, const int64_t *n, uint64_t *const *work, uint64_t *const *table), (r, x, n, work, table))
+
+// morvel_float_atan
+extern "C" LUMVAL_API decltype(result_of(morvel_float_atan)) morvel_float_atan_f77_(uint64_t *r, const uint64_t *x, const int64_t *n, uint64_t *work, uint64_t *table) {
+  return morvel_float_atan(r, x, load_outer(n), work, table);
+}
+LUMVAL_FORTRAN_ALIAS(morvel_float_atan_f77__, morvel_float_atan_f77_, (uint64_t *r, const uint64_t *x, const int64_t *n, uint64_t *work, uint64_t *table), (r, x, n, work, table))
+extern "C" LUMVAL_API decltype(result_of(morvel_float_atan)) morvel_float_atan_f90_(uint64_t *const *r, const uint64_t *const *x, const int64_t *n, uint64_t *const *work, uint64_t *const *table) {
+  return morvel_float_atan(*r, *x, load_outer(n), *work, *table);
+}
+LUMVAL_FORTRAN_ALIAS(morvel_float_atan_f90__, morvel_float_atan_f90_, (uint64_t *const *r, const uint64_t *const *x, const int64_t *n, uint64_t *const *work, uint64_t *const *table), (r, x, n, work, table))
+
+// morvel_float_pow
+extern "C" LUMVAL_API decltype(result_of(morvel_float_pow)) morvel_float_pow_f77_(uint64_t *r, const uint64_t *x, const uint64_t *y, const int64_t *n, uint64_t *work, uint64_t *table) {
+  return morvel_float_pow(r, x, y, load_outer(n), work, table);
+}
+LUMVAL_FORTRAN_ALIAS(morvel_float_pow_f77__, morvel_float_pow_f77_, (uint64_t *r, const uint64_t *x, const uint64_t *y, const int64_t *n, uint64_t *work, uint64_t *table), (r, x, y, n, work, table))
+extern "C" LUMVAL_API decltype(result_of(morvel_float_pow)) morvel_float_pow_f90_(uint64_t *const *r, const uint64_t *const *x, const uint64_t *const *y, const int64_t *n, uint64_t *const *work, uint64_t *const *table) {
+  return morvel_float_pow(*r, *x, *y, load_outer(n), *work, *table);
+}
+LUMVAL_FORTRAN_ALIAS(morvel_float_pow_f90__, morvel_float_pow_f90_, (uint64_t *const *r, const uint64_t *const *x, const uint64_t *const *y, const int64_t *n, uint64_t *const *work, uint64_t *const *table), (r, x, y, n, work, table))
+
+// morvel_float_pow_long
+extern "C" LUMVAL_API decltype(result_of(morvel_float_pow_long)) morvel_float_pow_long_f77_(uint64_t *r, const uint64_t *x, const int64_t *e, const int64_t *n, uint64_t *work) {
+  return morvel_float_pow_long(r, x, *e, load_outer(n), work);
+}
+LUMVAL_FORTRAN_ALIAS(morvel_float_pow_long_f77__, morvel_float_pow_long_f77_, (uint64_t *r, const uint64_t *x, const int64_t *e, const int64_t *n, uint64_t *work), (r, x, e, n, work))
+extern "C" LUMVAL_API decltype(result_of(morvel_float_pow_long)) morvel_float_pow_long_f90_(uint64_t *const *r, const uint64_t *const *x, const int64_t *e, const int64_t *n, uint64_t *const *work) {
+  return morvel_float_pow_long(*r, *x, *e, load_outer(n), *work);
+}
+LUMVAL_FORTRAN_ALIAS(morvel_float_pow_long_f90__, morvel_float_pow_long_f90_, (uint64_t *const *r, const uint64_t *const *x, const int64_t *e, const int64_t *n, uint64_t *const *work), (r, x, e, n, work))
+
+// morvel_float_fmod
+extern "C" LUMVAL_API decltype(result_of(morvel_float_fmod)) morvel_float_fmod_f77_(uint64_t *r, const uint64_t *x, const uint64_t *y, const int64_t *n, uint64_t *work) {
+  return morvel_float_fmod(r, x, y, load_outer(n), work);
+}
+LUMVAL_FORTRAN_ALIAS(morvel_float_fmod_f77__, morvel_float_fmod_f77_, (uint64_t *r, const uint64_t *x, const uint64_t *y, const int64_t *n, uint64_t *work), (r, x, y, n, work))
+extern "C" LUMVAL_API decltype(result_of(morvel_float_fmod)) morvel_float_fmod_f90_(uint64_t *const *r, const uint64_t *const *x, const uint64_t *const *y, const int64_t *n, uint64_t *const *work) {
+  return morvel_float_fmod(*r, *x, *y, load_outer(n), *work);
+}
+LUMVAL_FORTRAN_ALIAS(morvel_float_fmod_f90__, morvel_float_fmod_f90_, (uint64_t *const *r, const uint64_t *const *x, const uint64_t *const *y, const int64_t *n, uint64_t *const *work), (r, x, y, n, work))
+
+// morvel_float_modf
+extern "C" LUMVAL_API decltype(result_of(morvel_float_modf)) morvel_float_modf_f77_(const uint64_t *x, uint64_t *ip, uint64_t *fp, const int64_t *n) {
+  return morvel_float_modf(x, ip, fp, load_outer(n));
+}
+LUMVAL_FORTRAN_ALIAS(morvel_float_modf_f77__, morvel_float_modf_f77_, (const uint64_t *x, uint64_t *ip, uint64_t *fp, const int64_t *n), (x, ip, fp, n))
+extern "C" LUMVAL_API decltype(result_of(morvel_float_modf)) morvel_float_modf_f90_(const uint64_t *const *x, uint64_t *const *ip, uint64_t *const *fp, const int64_t *n) {
+  return morvel_float_modf(*x, *ip, *fp, load_outer(n));
+}
+LUMVAL_FORTRAN_ALIAS(morvel_float_modf_f90__, morvel_float_modf_f90_, (const uint64_t *const *x, uint64_t *const *ip, uint64_t *const *fp, const int64_t *n), (x, ip, fp, n))
+
+// morvel_init_reciprocal_table
+extern "C" LUMVAL_API decltype(result_of(morvel_init_reciprocal_table)) morvel_init_reciprocal_table_f77_(uint64_t *table, const int64_t *w) {
+  return morvel_init_reciprocal_table(table, load_outer(w));
+}
+LUMVAL_FORTRAN_ALIAS(morvel_init_reciprocal_table_f77__, morvel_init_reciprocal_table_f77_, (uint64_t *table, const int64_t *w), (table, w))
+extern "C" LUMVAL_API decltype(result_of(morvel_init_reciprocal_table)) morvel_init_reciprocal_table_f90_(uint64_t *const *table, const int64_t *w) {
+  return morvel_init_reciprocal_table(*table, load_outer(w));
+}
+LUMVAL_FORTRAN_ALIAS(morvel_init_reciprocal_table_f90__, morvel_init_reciprocal_table_f90_, (uint64_t *const *table, const int64_t *w), (table, w))
+
 // morvel_float_fortran_format
 extern "C" LUMVAL_API decltype(result_of(morvel_float_fortran_format)) morvel_float_fortran_format_f77_(char *out, const char *instruction, const uint64_t *x, const int64_t *n, const int64_t *len) {
   return morvel_float_fortran_format(out, instruction, x, *n, *len);

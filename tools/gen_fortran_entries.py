@@ -30,6 +30,8 @@ BOTH = ("f77", "f90")
 F77 = ("f77",)
 
 CORE3 = "c:num a:cnum b:cnum n:i64"
+FUNCTION = "r:num x:cnum n:outer work:num"
+SERIES = "r:num x:cnum n:outer work:num table:num"
 
 def row(stem, args, forms=BOTH, via=None, order=None):
     """via: the routine called when it is not the stem; order: its argument
@@ -69,6 +71,21 @@ TABLE = [
     row("morvel_float_ctolv", "r:num name:text n:outer", order="name r n"),
     row("morvel_float_dtolv", "r:num d:f64 n:outer", order="d r n"),
     row("morvel_float_lvtod", "x:cnum"),
+    # elementary functions: work arrays and reciprocal tables like numbers
+    row("morvel_float_sqrt", FUNCTION),
+    row("morvel_float_exp", FUNCTION),
+    row("morvel_float_sin", FUNCTION),
+    row("morvel_float_cos", FUNCTION),
+    row("morvel_float_asin", FUNCTION),
+    row("morvel_float_ceil", FUNCTION),
+    row("morvel_float_floor", FUNCTION),
+    row("morvel_float_log", SERIES),
+    row("morvel_float_atan", SERIES),
+    row("morvel_float_pow", "r:num x:cnum y:cnum n:outer work:num table:num"),
+    row("morvel_float_pow_long", "r:num x:cnum e:i64 n:outer work:num"),
+    row("morvel_float_fmod", "r:num x:cnum y:cnum n:outer work:num"),
+    row("morvel_float_modf", "x:cnum ip:num fp:num n:outer"),
+    row("morvel_init_reciprocal_table", "table:num w:outer"),
     # formatted output and the intrinsics of the number type
     row("morvel_float_fortran_format", "out:out instruction:text x:cnum n:i64 len:i64"),
     row("morvel_float_fabs", "r:num x:cnum n:outer", via=INTRINSIC + "fabs"),

@@ -1,8 +1,9 @@
 ! lumval from Fortran: every family of entries in both forms (f77: numbers by
 ! their words; f90: numbers through a cell made with c_loc), called as
 ! functions and as subroutines, checked word for word against the library's
-! own routines called through bind(C) in the same program; the intrinsics and
-! the formatter on their worked examples; the version text.
+! own routines called through bind(C) in the same program (the elementary
+! functions with their work arrays and reciprocal tables through cells too);
+! the intrinsics and the formatter on their worked examples; the version text.
 !
 ! Built twice: with the compiler's default naming (one trailing underscore)
 ! and with -fsecond-underscore (two), so both exported names of every entry
@@ -17,6 +18,8 @@ module lvtest
   integer(k8), parameter :: INF = huge(0_k8)           ! exponent word of +infinity
   integer(k8), parameter :: BIAS = ishft(INF, -1)     ! exponent word of 1.0
   integer, parameter :: NOPS = 4
+  integer(k8), parameter :: WORK_WORDS = 8 * n + 16        ! beyond every function's work array
+  integer(k8), parameter :: TABLE_WORDS = 500 * (n + 2)    ! a reciprocal table
 
   integer :: failures = 0
   ! operands: pi, -e, 1/3 * 2^-20, 12345.678
@@ -40,6 +43,23 @@ module lvtest
       integer(k8) :: c(*)
       integer(k8), value :: v, n
     end subroutine wordop
+    function unaryfn(r, x, n, work) bind(C) result(g)
+      import :: k8
+      integer(k8) :: r(*), x(*), work(*)
+      integer(k8), value :: n
+      integer(k8) :: g
+    end function unaryfn
+    subroutine unarysub(r, x, n, work) bind(C)
+      import :: k8
+      integer(k8) :: r(*), x(*), work(*)
+      integer(k8), value :: n
+    end subroutine unarysub
+    function tablefn(r, x, n, work, table) bind(C) result(g)
+      import :: k8
+      integer(k8) :: r(*), x(*), work(*), table(*)
+      integer(k8), value :: n
+      integer(k8) :: g
+    end function tablefn
   end interface
 
   procedure(binop), bind(C, name='morvel_float_add') :: lv_add
@@ -61,6 +81,15 @@ module lvtest
   procedure(wordop), bind(C, name='morvel_float_round_near') :: lv_round_near
   procedure(wordop), bind(C, name='morvel_float_round_plus') :: lv_round_plus
   procedure(wordop), bind(C, name='morvel_float_round_minus') :: lv_round_minus
+  procedure(unaryfn), bind(C, name='morvel_float_sqrt') :: lv_sqrt
+  procedure(unaryfn), bind(C, name='morvel_float_exp') :: lv_exp
+  procedure(unaryfn), bind(C, name='morvel_float_sin') :: lv_sin
+  procedure(unaryfn), bind(C, name='morvel_float_cos') :: lv_cos
+  procedure(unaryfn), bind(C, name='morvel_float_asin') :: lv_asin
+  procedure(unarysub), bind(C, name='morvel_float_ceil') :: lv_ceil
+  procedure(unarysub), bind(C, name='morvel_float_floor') :: lv_floor
+  procedure(tablefn), bind(C, name='morvel_float_log') :: lv_log
+  procedure(tablefn), bind(C, name='morvel_float_atan') :: lv_atan
 
   interface
     subroutine lv_atolv(text, x, n) bind(C, name='morvel_float_atolv')
@@ -111,6 +140,34 @@ module lvtest
       integer(k8) :: x(*)
       integer(k8), value :: n, len
     end subroutine lv_fortran_format
+    function lv_pow(r, x, y, n, work, table) bind(C, name='morvel_float_pow') result(g)
+      import :: k8
+      integer(k8) :: r(*), x(*), y(*), work(*), table(*)
+      integer(k8), value :: n
+      integer(k8) :: g
+    end function lv_pow
+    function lv_pow_long(r, x, e, n, work) bind(C, name='morvel_float_pow_long') result(g)
+      import :: k8
+      integer(k8) :: r(*), x(*), work(*)
+      integer(k8), value :: e, n
+      integer(k8) :: g
+    end function lv_pow_long
+    function lv_fmod(r, x, y, n, work) bind(C, name='morvel_float_fmod') result(g)
+      import :: k8
+      integer(k8) :: r(*), x(*), y(*), work(*)
+      integer(k8), value :: n
+      integer(k8) :: g
+    end function lv_fmod
+    subroutine lv_modf(x, ip, fp, n) bind(C, name='morvel_float_modf')
+      import :: k8
+      integer(k8) :: x(*), ip(*), fp(*)
+      integer(k8), value :: n
+    end subroutine lv_modf
+    subroutine lv_init_reciprocal_table(table, w) bind(C, name='morvel_init_reciprocal_table')
+      import :: k8
+      integer(k8) :: table(*)
+      integer(k8), value :: w
+    end subroutine lv_init_reciprocal_table
     function lv_version() bind(C, name='morvel_version') result(p)
       import :: c_ptr
       type(c_ptr) :: p
@@ -398,6 +455,165 @@ contains
     call expect(bits(morvel_float_lvtod_f77(r)) == bits(-2.718281828459045d0), 'lvtod value')
   end subroutine check_conversions
 
+  ! ---- elementary functions ---------------------------------------------------
+
+  ! r = f(x) with a work array (and a reciprocal table) through both forms,
+  ! as functions and as subroutines.
+  subroutine check_unary(name, native, f77, f90, x)
+    character(*), intent(in) :: name
+    procedure(unaryfn) :: native
+    integer(k8), external :: f77, f90
+    integer(k8), intent(in), target :: x(0:n)
+    integer(k8), target :: r0(0:n), r(0:n), work(0:WORK_WORDS)
+    type(c_ptr), target :: pr, px, pw
+    integer(k8), target :: nn
+    integer(k8) :: g0
+    nn = n
+    g0 = native(r0, x, n, work)
+    r = -1
+    call expect(f77(r, x, n, work) == g0, name // ' f77 result')
+    call expect_words(r, r0, name // ' f77')
+    pr = c_loc(r); px = c_loc(x); pw = c_loc(work)
+    r = -1
+    call expect(f90(pr, px, n, pw) == g0, name // ' f90 result')
+    call expect_words(r, r0, name // ' f90')
+    r = -1
+    call call4(f90, c_loc(pr), c_loc(px), c_loc(nn), c_loc(pw))
+    call expect_words(r, r0, name // ' f90 as subroutine')
+  end subroutine check_unary
+
+  subroutine check_table(name, native, f77, f90, x)
+    character(*), intent(in) :: name
+    procedure(tablefn) :: native
+    integer(k8), external :: f77, f90
+    integer(k8), intent(in), target :: x(0:n)
+    integer(k8), target :: r0(0:n), r(0:n), work(0:WORK_WORDS), table(TABLE_WORDS)
+    type(c_ptr), target :: pr, px, pw, pt
+    integer(k8), target :: nn
+    integer(k8) :: g0
+    nn = n
+    table = 0
+    g0 = native(r0, x, n, work, table)
+    r = -1
+    call expect(f77(r, x, n, work, table) == g0, name // ' f77 result')
+    call expect_words(r, r0, name // ' f77')
+    table = 0
+    pr = c_loc(r); px = c_loc(x); pw = c_loc(work); pt = c_loc(table)
+    r = -1
+    call expect(f90(pr, px, n, pw, pt) == g0, name // ' f90 result')
+    call expect_words(r, r0, name // ' f90')
+    r = -1
+    call call5(f90, c_loc(pr), c_loc(px), c_loc(nn), c_loc(pw), c_loc(pt))
+    call expect_words(r, r0, name // ' f90 as subroutine')
+  end subroutine check_table
+
+  ! ceiling and floor: no result
+  subroutine check_rounding(name, native, f77, f90, x)
+    character(*), intent(in) :: name
+    procedure(unarysub) :: native
+    external :: f77, f90
+    integer(k8), intent(in), target :: x(0:n)
+    integer(k8), target :: r0(0:n), r(0:n), work(0:WORK_WORDS)
+    type(c_ptr) :: pr, px, pw
+    call native(r0, x, n, work)
+    r = -1
+    call f77(r, x, n, work)
+    call expect_words(r, r0, name // ' f77')
+    pr = c_loc(r); px = c_loc(x); pw = c_loc(work)
+    r = -1
+    call f90(pr, px, n, pw)
+    call expect_words(r, r0, name // ' f90')
+  end subroutine check_rounding
+
+  subroutine check_functions()
+    integer(k8), external :: morvel_float_sqrt_f77, morvel_float_sqrt_f90, morvel_float_exp_f77, morvel_float_exp_f90
+    integer(k8), external :: morvel_float_sin_f77, morvel_float_sin_f90, morvel_float_cos_f77, morvel_float_cos_f90
+    integer(k8), external :: morvel_float_asin_f77, morvel_float_asin_f90, morvel_float_log_f77, morvel_float_log_f90
+    integer(k8), external :: morvel_float_atan_f77, morvel_float_atan_f90, morvel_float_pow_f77, morvel_float_pow_f90
+    integer(k8), external :: morvel_float_pow_long_f77, morvel_float_pow_long_f90
+    integer(k8), external :: morvel_float_fmod_f77, morvel_float_fmod_f90
+    external :: morvel_float_ceil_f77, morvel_float_ceil_f90, morvel_float_floor_f77, morvel_float_floor_f90
+    external :: morvel_float_modf_f77, morvel_float_modf_f90
+    external :: morvel_init_reciprocal_table_f77, morvel_init_reciprocal_table_f90
+    integer(k8), target :: x(0:n), y(0:n), r0(0:n), r(0:n), f0(0:n), f(0:n), work(0:WORK_WORDS)
+    integer(k8), target :: t0(TABLE_WORDS), t(TABLE_WORDS)
+    type(c_ptr) :: pr, px, py, pw, pf, pt
+    integer(k8) :: g0, e, w
+    integer :: k
+
+    do k = 1, NOPS
+      x = ops(:, k)
+      x(0) = iand(x(0), INF)   ! |x|
+      call check_unary('sqrt', lv_sqrt, morvel_float_sqrt_f77, morvel_float_sqrt_f90, x)
+      call check_table('log', lv_log, morvel_float_log_f77, morvel_float_log_f90, x)
+      x = ops(:, k)
+      call check_unary('exp', lv_exp, morvel_float_exp_f77, morvel_float_exp_f90, x)
+      call check_unary('sin', lv_sin, morvel_float_sin_f77, morvel_float_sin_f90, x)
+      call check_unary('cos', lv_cos, morvel_float_cos_f77, morvel_float_cos_f90, x)
+      call check_table('atan', lv_atan, morvel_float_atan_f77, morvel_float_atan_f90, x)
+      call check_rounding('ceil', lv_ceil, morvel_float_ceil_f77, morvel_float_ceil_f90, x)
+      call check_rounding('floor', lv_floor, morvel_float_floor_f77, morvel_float_floor_f90, x)
+    end do
+    call check_unary('asin', lv_asin, morvel_float_asin_f77, morvel_float_asin_f90, num('-0.6'))
+    call check_unary('asin', lv_asin, morvel_float_asin_f77, morvel_float_asin_f90, ops(:, 3))
+
+    ! x^y with a positive base, x^e, the remainder and the integer part
+    x = ops(:, 1)
+    y = ops(:, 2)
+    px = c_loc(x); py = c_loc(y); pr = c_loc(r); pw = c_loc(work); pf = c_loc(f); pt = c_loc(t)
+    t0 = 0
+    g0 = lv_pow(r0, x, y, n, work, t0)
+    t = 0
+    r = -1
+    call expect(morvel_float_pow_f77(r, x, y, n, work, t) == g0, 'pow f77 result')
+    call expect_words(r, r0, 'pow f77')
+    r = -1
+    call expect(morvel_float_pow_f90(pr, px, py, n, pw, pt) == g0, 'pow f90 result')
+    call expect_words(r, r0, 'pow f90')
+
+    do e = -3, 3, 3
+      g0 = lv_pow_long(r0, y, e, n, work)
+      r = -1
+      call expect(morvel_float_pow_long_f77(r, y, e, n, work) == g0, 'pow_long f77 result')
+      call expect_words(r, r0, 'pow_long f77')
+      r = -1
+      call expect(morvel_float_pow_long_f90(pr, py, e, n, pw) == g0, 'pow_long f90 result')
+      call expect_words(r, r0, 'pow_long f90')
+    end do
+
+    x = ops(:, 4)
+    g0 = lv_fmod(r0, x, y, n, work)
+    r = -1
+    call expect(morvel_float_fmod_f77(r, x, y, n, work) == g0, 'fmod f77 result')
+    call expect_words(r, r0, 'fmod f77')
+    r = -1
+    call expect(morvel_float_fmod_f90(pr, px, py, n, pw) == g0, 'fmod f90 result')
+    call expect_words(r, r0, 'fmod f90')
+
+    ! the input comes first
+    call lv_modf(x, r0, f0, n)
+    r = -1
+    f = -1
+    call morvel_float_modf_f77(x, r, f, n)
+    call expect_words(r, r0, 'modf f77 integer part')
+    call expect_words(f, f0, 'modf f77 fraction')
+    r = -1
+    f = -1
+    call morvel_float_modf_f90(px, pr, pf, n)
+    call expect_words(r, r0, 'modf f90 integer part')
+    call expect_words(f, f0, 'modf f90 fraction')
+
+    ! the row width read like the precision
+    w = n + 2
+    call lv_init_reciprocal_table(t0, w)
+    t = -1
+    call morvel_init_reciprocal_table_f77(t, w)
+    call expect(all(t == t0), 'init_reciprocal_table f77')
+    t = -1
+    call morvel_init_reciprocal_table_f90(pt, w)
+    call expect(all(t == t0), 'init_reciprocal_table f90')
+  end subroutine check_functions
+
   ! ---- intrinsics -------------------------------------------------------------
 
   ! r = op(x) or op(x, s) through both forms, against the expected words;
@@ -649,6 +865,7 @@ program entries
   call setup()
   call check_core()
   call check_conversions()
+  call check_functions()
   call check_intrinsics()
   call check_format()
   call check_version()

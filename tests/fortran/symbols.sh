@@ -13,31 +13,25 @@ both=(
   morvel_float_etolv morvel_float_ctolv morvel_float_dtolv morvel_float_lvtod morvel_float_fortran_format
   morvel_float_fabs morvel_float_sign morvel_float_exponent morvel_float_fraction morvel_float_nearest
   morvel_float_set_exponent
-)
-# The elementary functions, whose entries come with them.
-functions=(
   morvel_float_sqrt morvel_float_sin morvel_float_cos morvel_float_exp morvel_float_asin
   morvel_float_ceil morvel_float_floor morvel_float_log morvel_float_atan morvel_float_pow
   morvel_float_pow_long morvel_float_fmod morvel_float_modf morvel_init_reciprocal_table
 )
-pending_functions=1
 # Fixed-point array kernels: the f77 entry only.
 arrays=(
   morvel_array_add morvel_array_sub morvel_array_imul morvel_array_idiv morvel_array_mul
   morvel_array_mul_h morvel_array_mul_k
 )
 
-stems=("${both[@]}")
-[ "$pending_functions" = 1 ] || stems+=("${functions[@]}")
 expected=$(
-  for s in "${stems[@]}"; do printf '%s\n' "${s}_f77_" "${s}_f77__" "${s}_f90_" "${s}_f90__"; done
+  for s in "${both[@]}"; do printf '%s\n' "${s}_f77_" "${s}_f77__" "${s}_f90_" "${s}_f90__"; done
   for s in "${arrays[@]}"; do printf '%s\n' "${s}_f77_" "${s}_f77__"; done
   # the unsigned conversion's f77 entry has no form tag; the version routine
   # has only its two Fortran names
   printf '%s\n' morvel_float_ulong_ morvel_float_ulong__ morvel_float_ulong_f90_ morvel_float_ulong_f90__
   printf '%s\n' morvel_compiled_date_ morvel_compiled_date__
 )
-want_count=$(( ${#stems[@]} * 4 + ${#arrays[@]} * 2 + 6 ))
+want_count=$(( ${#both[@]} * 4 + ${#arrays[@]} * 2 + 6 ))
 
 exported=$(nm -D --defined-only "$lib" | awk '$2 == "T" { print $3 }')
 fortran=$(grep '_$' <<<"$exported" | sort)
