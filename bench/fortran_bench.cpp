@@ -1,12 +1,11 @@
 // The cost of the Fortran entries: morvel_float_add through its f77 and f90
 // entries beside the native call at n = 2 (the entries add only their loads
-// and a jump), and the Fortran formatter beside the digit array and
-// scientific text it is built on, for 20, 100 and 1000 significant digits.
+// and a jump). The Fortran formatter is timed in format_bench, beside the
+// digit array and scientific text it is built on.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <random>
-#include <string>
 #include <vector>
 
 #include "lumval.h"
@@ -14,8 +13,6 @@
 extern "C" uint64_t morvel_float_add_f77_(uint64_t *c, const uint64_t *a, const uint64_t *b, const int64_t *n);
 extern "C" uint64_t morvel_float_add_f90_(uint64_t *const *c, const uint64_t *const *a, const uint64_t *const *b,
                                           const int64_t *n);
-extern "C" void morvel_float_fortran_format_f77_(char *out, const char *instruction, const uint64_t *x,
-                                                 const int64_t *n, const int64_t *len);
 
 namespace {
 
@@ -73,51 +70,10 @@ void BM_add_f90(benchmark::State &state) {
   }
 }
 
-// the precision that holds about as many digits: 64n bits ~ d log2 10
-int64_t words_for(int64_t d) { return (d * 3322 + 32000) / 64000; }
-
-std::vector<uint64_t> sample(int64_t n) {
-  std::mt19937_64 rng(static_cast<uint64_t>(n));
-  std::vector<uint64_t> x(static_cast<size_t>(n + 1));
-  x[0] = kBias + 40;  // about 1.1e12
-  for (int64_t i = 1; i <= n; ++i) x[static_cast<size_t>(i)] = rng();
-  return x;
-}
-
-// d significant digits: d-1 decimal places, in a field of d+10 columns
-void BM_fortran_format(benchmark::State &state) {
-  const int64_t d = state.range(0), n = words_for(d), len = d + 16;
-  const std::vector<uint64_t> x = sample(n);
-  const std::string instruction = "E" + std::to_string(d + 10) + "." + std::to_string(d - 1);
-  std::string out(static_cast<size_t>(len), ' ');
-  for (auto _ : state) {
-    morvel_float_fortran_format_f77_(out.data(), instruction.c_str(), x.data(), &n, &len);
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.SetLabel("n=" + std::to_string(n));
-}
-
-void BM_convert_pow_scientific(benchmark::State &state) {
-  const int64_t d = state.range(0), n = words_for(d);
-  const std::vector<uint64_t> x = sample(n);
-  std::vector<uint64_t> digits(static_cast<size_t>(n + 2));
-  std::string text(static_cast<size_t>(d + 32), '\0');
-  const uint64_t control = static_cast<uint64_t>(n + 2) | (static_cast<uint64_t>(d - 1) << 16);
-  for (auto _ : state) {
-    int64_t e10 = 0;
-    morvel_convert_pow(x.data(), &e10, digits.data(), n);
-    morvel_scientific_format(control, digits.data(), e10, text.data());
-    benchmark::DoNotOptimize(text.data());
-  }
-  state.SetLabel("n=" + std::to_string(n));
-}
-
 }  // namespace
 
 BENCHMARK(BM_add_native)->Arg(2);
 BENCHMARK(BM_add_f77)->Arg(2);
 BENCHMARK(BM_add_f90)->Arg(2);
-BENCHMARK(BM_fortran_format)->Arg(20)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_convert_pow_scientific)->Arg(20)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
