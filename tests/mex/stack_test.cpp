@@ -76,8 +76,9 @@ TEST(Stack, HeaviestCallsFitTheBudget) {
   ASSERT_EQ(mul_max, 18504u);
   ASSERT_EQ(div_max, 64957u);
   const int deep_1022 = deepest_accepted(1022);
-  EXPECT_GE(deep_1022, 40);                 // ~80 operations waiting at the largest precision
-  EXPECT_EQ(deepest_accepted(60), 200);     // up to the nesting limit at small ones
+  EXPECT_EQ(deep_1022, 45);                 // 90 operations waiting at the largest precision
+  EXPECT_EQ(deepest_accepted(127), 200);    // up to the nesting limit at small ones
+  EXPECT_LT(deepest_accepted(128), 200);
   const std::string pi_literal = "3.14159265358979323846264338327950288419716939937510";
   struct Case {
     std::string what;
@@ -107,8 +108,8 @@ TEST(Stack, HeaviestCallsFitTheBudget) {
       {"etolv waiting", "morvel_float_etolv",
        [&] { return args(text(waiting(deep_1022)), zeros(1023), dbl(1022)); },
        stack::expression(1022, 512 + static_cast<uint64_t>(deep_1022) * (512 + 2 * (256 + 8 * 1024)))},
-      {"etolv 200 levels", "morvel_float_etolv", [] { return args(text(waiting(200)), zeros(61), dbl(60)); },
-       stack::expression(60, 512 + 200 * (512 + 2 * (256 + 8 * 64)))},
+      {"etolv 200 levels", "morvel_float_etolv", [] { return args(text(waiting(200)), zeros(128), dbl(127)); },
+       stack::expression(127, 512 + 200 * (512 + 2 * (256 + 8 * 128)))},
       {"convert_pow", "morvel_convert_pow",
        [] { return args(number(1022, 0x3FFFFFFFFFFFFFFFull + 100000), zeros(1), zeros(1024), dbl(1022)); },
        stack::decimal(1022)},
