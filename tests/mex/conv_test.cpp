@@ -258,6 +258,34 @@ TEST(DecimalGateways, ConvertPowOfOneIgnoresTheSign) {
   }
 }
 
+// Zero, which the library's routine does not recognise, gives the exponent 0
+// and an all-zero digit array: the formatters write zeros, with the sign of
+// the control word.
+TEST(DecimalGateways, ZeroFormatsAsZeros) {
+  for (uint64_t sign : {uint64_t{0}, kSign}) {
+    const Split s = split(Words{sign, 0x123, 0x456}, 2);
+    EXPECT_EQ(read(s.e)[0], 0u);
+    EXPECT_EQ(hex(read(s.d)), hex(Words{0, 0, 0, 0}));
+    EXPECT_EQ(format("morvel_scientific_format", control(4, 4, sign), split(Words{sign, 0, 0}, 2)),
+              sign ? "-0.0000e+0" : "0.0000e+0");
+    EXPECT_EQ(format("morvel_fixed_format", control(4, 2, sign), split(Words{sign, 0, 0}, 2)),
+              sign ? "-0.00" : "0.00");
+    EXPECT_EQ(format("morvel_fixed_format", control(4, 3, 1ull << 59), split(Words{sign, 0, 0}, 2)), "0");
+  }
+}
+
+// Precision 1, as the routine allows: the same words as the routine's.
+TEST(DecimalGateways, ConvertPowAtPrecisionOne) {
+  const Words ten = ltolv(10, 1);
+  const Split s = split(ten, 1);
+  int64_t e = 99;
+  Words d(3);
+  morvel_convert_pow(ten.data(), &e, d.data(), 1);
+  EXPECT_EQ(static_cast<int64_t>(read(s.e)[0]), e);
+  EXPECT_EQ(hex(read(s.d)), hex(d));
+  EXPECT_EQ(format("morvel_scientific_format", control(3, 3), s), "1.000e+1");
+}
+
 TEST(DecimalGateways, FormatRoundTrips) {
   const int64_t n = 3;
   const uint64_t L = n + 2;
