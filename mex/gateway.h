@@ -118,8 +118,8 @@ struct Frame {
 
   // Refuses the call (domain) unless `inside`: the answer of the library's
   // own status-returning domain test, asked before the routine that would
-  // end the process runs, e.g.
-  //   f.domain(lumval::detail::sqrt_defined(x, n), "argument 2 (x) must not be negative");
+  // end the process runs, e.g. with a test `defined` of the function:
+  //   f.domain(defined(x, n), "argument 2 (x) must not be negative");
   void domain(bool inside, const char *format, ...) const __attribute__((format(printf, 3, 4))) {
     if (inside) return;
     va_list args;

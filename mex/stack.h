@@ -13,7 +13,8 @@
 namespace lumval::mex::stack {
 
 // One gateway call, from mexFunction down: 1 MiB, well inside the threads
-// MATLAB and Octave run a MEX function on (8 MiB by default on Linux).
+// MATLAB and Octave run a MEX function on (Octave's interpreter thread has
+// the process's 8 MiB by default on Linux).
 inline constexpr uint64_t budget = uint64_t{1} << 20;
 
 // mexFunction, the frame's checks and the library's entry frames, beyond the
