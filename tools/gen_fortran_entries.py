@@ -33,6 +33,7 @@ CORE3 = "c:num a:cnum b:cnum n:i64"
 FUNCTION = "r:num x:cnum n:outer work:num"
 SERIES = "r:num x:cnum n:outer work:num table:num"
 
+
 def row(stem, args, forms=BOTH, via=None, order=None):
     """via: the routine called when it is not the stem; order: its argument
     order when it is not the Fortran one."""
