@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace lumval::detail {
 
@@ -19,6 +20,19 @@ inline constexpr const char *kConstantNames =
 // The table of the constant named name[0 .. length-1], compared whole and
 // byte for byte with the names above; null when no constant has that name.
 const std::uint64_t *constant_table(const char *name, std::size_t length);
+
+// Whether name[0 .. length-1] is one of the names above, for callers that
+// reach the library through its exported routines alone (the Windows
+// gateways, which import it from lumval.dll).
+inline bool is_constant_name(const char *name, std::size_t length) {
+  for (const char *p = kConstantNames;;) {
+    std::size_t k = 0;
+    while (p[k] != ',' && p[k] != '\0') ++k;
+    if (k == length && std::char_traits<char>::compare(p, name, length) == 0) return true;
+    if (p[k] == '\0') return false;
+    p += k + 2;  // ", "
+  }
+}
 
 // Writes "Unkown constant: #<name>\n" (name[0 .. length-1]) on standard
 // error and ends the process with exit status 1.

@@ -19,9 +19,12 @@
 // the same source). params and args are the entry's parameter list and the
 // same names as an argument list; they serve the forwarding fallback of
 // object formats without symbol aliases.
-#if defined(__ELF__) || defined(_WIN32)
+#if defined(__ELF__)
 #define LUMVAL_FORTRAN_ALIAS(name, target, params, args) \
   extern "C" LUMVAL_API decltype(target) name __attribute__((alias(#target)));
+#elif defined(_WIN32)  // the alias takes over what the compiler found of its target
+#define LUMVAL_FORTRAN_ALIAS(name, target, params, args) \
+  extern "C" LUMVAL_API decltype(target) name __attribute__((alias(#target), copy(target)));
 #else
 #define LUMVAL_FORTRAN_ALIAS(name, target, params, args) \
   extern "C" LUMVAL_API decltype(::lumval::fortran::result_of(target)) name params { return target args; }

@@ -26,10 +26,16 @@
 
 #include <stdint.h>
 
-#if defined(LUMVAL_STATIC_ONLY) || !defined(__GNUC__)
+#if defined(LUMVAL_STATIC_ONLY)
 #define LUMVAL_API
-#else
+#elif defined(_WIN32) && defined(LUMVAL_BUILD_DLL)
+#define LUMVAL_API __declspec(dllexport)
+#elif defined(_WIN32)
+#define LUMVAL_API __declspec(dllimport)
+#elif defined(__GNUC__)
 #define LUMVAL_API __attribute__((visibility("default")))
+#else
+#define LUMVAL_API
 #endif
 
 #ifdef __cplusplus

@@ -27,6 +27,14 @@
 #include "mex_api.h"
 #include "stack.h"
 
+// Messages are formatted with the C99 printf family (on Windows mingw's own,
+// __USE_MINGW_ANSI_STDIO, rather than the system's).
+#if defined(_WIN32)
+#define LUMVAL_MEX_PRINTF(f, a) __attribute__((format(gnu_printf, f, a)))
+#else
+#define LUMVAL_MEX_PRINTF(f, a) __attribute__((format(printf, f, a)))
+#endif
+
 namespace lumval::mex {
 
 // 64 KiB: the text argument of etolv and ctolv (at most 65535 characters and
@@ -110,7 +118,7 @@ struct Frame {
   }
 
   [[noreturn]] void fail(const char *what, const char *format, ...) const
-      __attribute__((format(printf, 3, 4))) {
+      LUMVAL_MEX_PRINTF(3, 4) {
     va_list args;
     va_start(args, format);
     vraise(what, format, args);
@@ -120,7 +128,7 @@ struct Frame {
   // own status-returning domain test, asked before the routine that would
   // end the process runs, e.g. with a test `defined` of the function:
   //   f.domain(defined(x, n), "argument 2 (x) must not be negative");
-  void domain(bool inside, const char *format, ...) const __attribute__((format(printf, 3, 4))) {
+  void domain(bool inside, const char *format, ...) const LUMVAL_MEX_PRINTF(3, 4) {
     if (inside) return;
     va_list args;
     va_start(args, format);
@@ -129,7 +137,7 @@ struct Frame {
 
   // Refuses the call (length) unless `fits`: a text, or a count of elements,
   // beyond what the library or the gateway can take.
-  void length(bool fits, const char *format, ...) const __attribute__((format(printf, 3, 4))) {
+  void length(bool fits, const char *format, ...) const LUMVAL_MEX_PRINTF(3, 4) {
     if (fits) return;
     va_list args;
     va_start(args, format);

@@ -12,7 +12,7 @@ LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mx
   char text[text_buffer_bytes];
   const size_t characters = f.copy_text(0, "name", text);
   // compared whole: a name followed by a NUL and more is no name
-  if (lumval::detail::constant_table(text, characters) == nullptr)
+  if (!lumval::detail::is_constant_name(text, characters))
     f.fail("constant", "argument 1 (name): unknown constant '%.64s'; the names are %s", text,
            lumval::detail::kConstantNames);
   morvel_float_ctolv(text, z, outer_precision(n));

@@ -373,16 +373,17 @@ contains
       call expect(morvel_float_lt_f90(pb, pa, n) == lv_lt(b, a, n), 'lt f90 swapped')
     end do
 
-    ! array division: the remainder and the advanced first-nonzero index
-    a = [0_k8, 0_k8, 12345_k8]
-    first0 = 0
+    ! array division: the remainder and the advanced first-nonzero index (an
+    ! exact index, which every flavour advances past a zero quotient word)
+    a = [0_k8, 0_k8, 3_k8]
+    first0 = 2
     q0 = 0
     r0 = lv_array_idiv(q0, a, 7_k8, n + 1, first0)
-    first1 = 0
+    first1 = 2
     q1 = -1
     r1 = morvel_array_idiv_f77(q1, a, 7_k8, n + 1, first1)
     call expect_words(q1, q0, 'array_idiv f77')
-    call expect(r1 == r0 .and. first1 == first0 .and. first0 > 0, 'array_idiv f77 remainder and index')
+    call expect(r1 == r0 .and. first1 == first0 .and. first0 > 2, 'array_idiv f77 remainder and index')
     first1 = 0
     seven = 7
     nn = n + 1

@@ -2,6 +2,7 @@
 # The Fortran names that the shared library exports: every entry of every
 # routine that Fortran programs call, under both naming conventions, and no
 # other name ending in an underscore.
+#   symbols.sh <liblumval.so>  or  symbols.sh <lumval.dll> <objdump>
 set -euo pipefail
 lib=$1
 
@@ -33,7 +34,11 @@ expected=$(
 )
 want_count=$(( ${#both[@]} * 4 + ${#arrays[@]} * 2 + 6 ))
 
-exported=$(nm -D --defined-only "$lib" | awk '$2 == "T" { print $3 }')
+if [[ $lib == *.dll ]]; then  # lumval.dll: its export table, read with the objdump given second
+  exported=$("$2" -p "$lib" | awk '/\[Ordinal\/Name Pointer\] Table/ { t = 1; next } t && /^[[:space:]]*\[/ { print $NF; next } t { t = 0 }')
+else
+  exported=$(nm -D --defined-only "$lib" | awk '$2 == "T" { print $3 }')
+fi
 fortran=$(grep '_$' <<<"$exported" | sort)
 status=0
 missing=$(comm -23 <(sort <<<"$expected") <(cat <<<"$fortran"))

@@ -1,9 +1,13 @@
 #include "harness.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
 #include <pthread.h>
 #include <sys/mman.h>
+#endif
 
 #include <cstring>
 #include <functional>
@@ -48,9 +52,39 @@ std::string chars(const mxArray *a) {
   return s;
 }
 
+#if defined(_WIN32)
+
+// Windows: LoadLibrary, as MATLAB loads a .mexw64; the loader binds its
+// imports from lumval.dll, libmx.dll and libmex.dll beside this program.
+std::string plugin_path(const std::string &gateway) {
+  return std::string(LUMVAL_MEX_DIR) + "/" + gateway + ".mexw64";
+}
+
+namespace {
+
+void *load(const std::string &path) { return LoadLibraryA(path.c_str()); }
+std::string load_error() { return "error " + std::to_string(GetLastError()); }
+void *symbol(void *handle, const char *name) {
+  return reinterpret_cast<void *>(GetProcAddress(static_cast<HMODULE>(handle), name));
+}
+
+}  // namespace
+
+#else
+
 std::string plugin_path(const std::string &gateway) {
   return std::string(LUMVAL_MEX_DIR) + "/" + gateway + ".mexa64";
 }
+
+namespace {
+
+void *load(const std::string &path) { return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); }
+std::string load_error() { return dlerror(); }
+void *symbol(void *handle, const char *name) { return dlsym(handle, name); }
+
+}  // namespace
+
+#endif
 
 const Plugin &plugin(const std::string &gateway) {
   static std::map<std::string, Plugin> loaded;
@@ -59,15 +93,15 @@ const Plugin &plugin(const std::string &gateway) {
   // MATLAB has its libraries loaded before any plug-in: so has this process.
   if (mxhost_mat_present() != 1) ADD_FAILURE() << "libmat stand-in not loaded";
   Plugin p;
-  p.handle = dlopen(plugin_path(gateway).c_str(), RTLD_NOW | RTLD_LOCAL);
+  p.handle = load(plugin_path(gateway));
   if (p.handle == nullptr) {
-    ADD_FAILURE() << "cannot load " << gateway << ": " << dlerror();
+    ADD_FAILURE() << "cannot load " << gateway << ": " << load_error();
     static const Plugin none;
     return none;
   }
-  p.entry = reinterpret_cast<mxhost_gateway>(dlsym(p.handle, "mexFunction"));
+  p.entry = reinterpret_cast<mxhost_gateway>(symbol(p.handle, "mexFunction"));
   p.api_version =
-      reinterpret_cast<void (*)(uint32_t *, uint32_t *)>(dlsym(p.handle, "mexfilerequiredapiversion"));
+      reinterpret_cast<void (*)(uint32_t *, uint32_t *)>(symbol(p.handle, "mexfilerequiredapiversion"));
   return loaded.emplace(gateway, p).first->second;
 }
 
@@ -90,6 +124,8 @@ Result call(const std::string &gateway, int nlhs, std::initializer_list<const mx
   for (size_t k = 1; k < plhs.size(); ++k) mxDestroyArray(plhs[k]);
   return r;
 }
+
+#if !defined(_WIN32)  // the stack measurements run on Linux
 
 namespace {
 
@@ -138,5 +174,7 @@ Result call_measured(const std::string &gateway, int nlhs, std::initializer_list
   *stack_bytes = used > empty ? used - empty : 0;
   return r;
 }
+
+#endif
 
 }  // namespace mextest

@@ -1,6 +1,7 @@
-// The MEX host harness: loads a gateway plug-in with dlopen as MATLAB does,
-// builds argument arrays in our libmx stand-in, calls mexFunction through
-// libmex (which turns a MATLAB error into a status) and reads the results.
+// The MEX host harness: loads a gateway plug-in as MATLAB does (dlopen on
+// Linux, LoadLibrary on Windows), builds argument arrays in our libmx
+// stand-in, calls mexFunction through libmex (which turns a MATLAB error into
+// a status) and reads the results.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,11 @@
 #include <vector>
 
 #include "mxhost.h"
+#if defined(_WIN32)
+#include "words.h"  // no MPFR for the Windows build of the tests
+#else
 #include "oracle.h"
+#endif
 
 namespace mextest {
 
@@ -46,8 +51,8 @@ struct Plugin {
   mxhost_gateway entry = nullptr;
   void (*api_version)(uint32_t *, uint32_t *) = nullptr;
 };
-// Loads the plug-in once (dlopen, RTLD_NOW | RTLD_LOCAL); fails the test if
-// it cannot be loaded.
+// Loads the plug-in once (dlopen with RTLD_NOW | RTLD_LOCAL, or LoadLibrary);
+// fails the test if it cannot be loaded.
 const Plugin &plugin(const std::string &gateway);
 
 struct Result {
@@ -61,7 +66,7 @@ struct Result {
 // for max(nlhs, 1) results, as MATLAB gives).
 Result call(const std::string &gateway, int nlhs, std::initializer_list<const mxArray *> args);
 
-// As call, on a thread of its own whose stack is filled with a pattern first;
+// As call, on a thread of its own (Linux only) whose stack is filled with a pattern first;
 // *stack_bytes is how much of that stack the call used beyond what an empty
 // thread uses. The thread has 4 MiB.
 Result call_measured(const std::string &gateway, int nlhs, std::initializer_list<const mxArray *> args,
