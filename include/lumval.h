@@ -184,6 +184,94 @@ LUMVAL_API void morvel_float_floor(uint64_t *r, const uint64_t *x, int64_t n, ui
  * word of the final subtraction. r must not overlap x or y. Ends the process
  * for y = +-0 (see above). */
 LUMVAL_API uint64_t morvel_float_fmod(uint64_t *r, const uint64_t *x, const uint64_t *y, int64_t n, uint64_t *work);
+/* ---- logarithm, powers, arctangent, arcsine, random numbers ------------
+ * As above: computed at n+1 mantissa words on arrays of n+2 words, truncated
+ * to n, the word below returned as the guard word; 2 <= n <= 1022 (outside
+ * 1 .. 1022 nothing is written and 0 returned). log, pow and atan take the
+ * caller's reciprocal table of 500 rows of n+2 words (500(n+2) words, all
+ * zero the first time; it fills itself and serves later calls of the same n
+ * only). Windows flavour: n and e are read as 32-bit values and the guard
+ * word comes back as its high 32 bits. */
+
+/* r = ln x. work: 3n+6 words. r may be x. Ends the process for x <= 0 (either
+ * zero, any negative number): "log : domain error\n". ln(+inf) = +inf, guard 0.
+ * Stack: about 16(n+2) bytes besides the products and the division (below
+ * 48 KB in all at n = 1022). */
+LUMVAL_API uint64_t morvel_float_log(uint64_t *r, const uint64_t *x, int64_t n, uint64_t *work, uint64_t *table);
+/* dst (m+1 words) = E ln 2 as a number with m mantissa words, E the unbiased
+ * exponent of the exponent word `word` (sign ignored); E = 0 writes dst[0] = 0
+ * only. m <= 1023. */
+LUMVAL_API void morvel_load_ln2(uint64_t word, uint64_t *dst, int64_t m);
+/* dst (m+1 words) = 2 atanh(y) = ln((1+y)/(1-y)) for a number y with m
+ * mantissa words, 0 < y < 1/3; table rows of m+1 words. dst must not be y. */
+LUMVAL_API void morvel_array_log(const uint64_t *y, uint64_t *dst, uint64_t *table, int64_t m);
+
+/* r = x^y = exp(y ln|x|), negative x only for an integer y (its parity gives
+ * the sign; an infinite y counts as even). work: 3n+6 words; table as for the
+ * logarithm. r must not be y, nor x when x < 0. A zero base gives +0 for
+ * y > 0 and +inf for y <= 0, guard 0. Returns the exponential's guard word.
+ * Ends the process for x < 0 and a y that is not an integer:
+ * "pow : domain error, base is negative.\n". */
+LUMVAL_API uint64_t morvel_float_pow(uint64_t *r, const uint64_t *x, const uint64_t *y, int64_t n, uint64_t *work,
+                                     uint64_t *table);
+/* r = x^e by binary powering at n+1 words (e < 0: the reciprocal first).
+ * work: 2n+4 words. r may be x. Every e is accepted, INT64_MIN included.
+ * Ends the process for a zero base with e <= 0: "pow : domain error\n". */
+LUMVAL_API uint64_t morvel_float_pow_long(uint64_t *r, const uint64_t *x, int64_t e, int64_t n, uint64_t *work);
+
+/* r = atan x. work: 2n+4 words; table as for the logarithm. r may be x.
+ * atan(+-inf) = +-pi/2. Stack: about 8(n+2) bytes besides the products and
+ * divisions. */
+LUMVAL_API uint64_t morvel_float_atan(uint64_t *r, const uint64_t *x, int64_t n, uint64_t *work, uint64_t *table);
+/* The three steps of morvel_float_atan on numbers with m mantissa words (m+1
+ * words each): the reduction of y below 1/8 in place, returning its flag word
+ * (1 sign, 2 reciprocal, 4 atan(1/2), 8 and 16 atan(1/4)); the series
+ * dst = atan y for 0 <= y < 1/8 (dst must not be y; table rows of m+1
+ * words); the recovery of p in place from the flag word. m <= 1023. */
+LUMVAL_API int64_t morvel_atan_arg_reduction(uint64_t *y, int64_t m);
+LUMVAL_API void morvel_atan_horner(const uint64_t *y, uint64_t *dst, uint64_t *table, int64_t m);
+LUMVAL_API void morvel_atan_recover(uint64_t *p, int64_t flags, int64_t m);
+
+/* r = asin x by its power series on numbers, |x| > sqrt(3)/2 reflected through
+ * a square root. work: 5n+10 words. r may be x. No stack beyond the number
+ * operations. Slow by design at large n near |x| = sqrt(3)/2 (about 154 terms
+ * per word). Ends the process for |x| > 1 (infinities included):
+ * "asin : domain error.\n". */
+LUMVAL_API uint64_t morvel_float_asin(uint64_t *r, const uint64_t *x, int64_t n, uint64_t *work);
+
+/* r = a pseudo-random number in [1, 2): three draws of the C library's rand()
+ * per mantissa word (words in order; seed with srand for reproducible runs).
+ * Not thread-safe beyond what rand() is. */
+LUMVAL_API void morvel_float_rand(uint64_t *r, int64_t n);
+
+/* ---- Fortran interface ------------------------------------------------------
+ * Fortran programs reach the number arithmetic, comparison, integer
+ * conversions and roundings, the fixed-point array kernels, etolv, ctolv,
+ * dtolv, lvtod, the elementary functions (sqrt, exp, log, sin, cos, atan,
+ * asin, pow, pow_long, modf, ceil, floor, fmod, init_reciprocal_table) and
+ * the formatter below through entries named after them: stem_f77 takes each
+ * number, array, work array and reciprocal table as the address of its words,
+ * stem_f90 as the address of a cell (a 64-bit word holding that address);
+ * both take every scalar by reference and return the routine's result.
+ * Exported with one and with two trailing underscores (morvel_float_add_f77_,
+ * morvel_float_add_f77__, ...). The entries are not declared here: C callers
+ * use the routines above.
+ */
+
+/* x as a Fortran E or F field into out[0 .. len-1], blank-padded, no NUL.
+ * instruction: "E12.4", "F8.2", "E", "F.3", ... (w and d default to 6); any
+ * other letter gives the hexadecimal word text; an unreadable instruction is
+ * reported in out as "Unkown Format Instruction : <instruction>". Zeros print
+ * as 0 (with d places), infinities as "Infty" / "-Infty". A text longer than
+ * the field starts at byte 0; nothing is written beyond len bytes.
+ * Takes under 200 KB of stack. */
+LUMVAL_API void morvel_float_fortran_format(char *out, const char *instruction, const uint64_t *x, int64_t n,
+                                            int64_t len);
+/* "compiled at Mmm dd yyyy hh:mm:ss" in a static buffer, rewritten by every
+ * call (not for two threads at once). */
+LUMVAL_API const char *morvel_version(void);
+/* Replaces the first NUL of text by a blank. */
+LUMVAL_API void morvel_trim_c_null(char *text);
 
 #ifdef __cplusplus
 }
