@@ -5,12 +5,13 @@
 
 #include <cstdint>
 
+#include "functions/precheck.h"
 #include "word.h"
 
 namespace lumval::func {
 
 // The series functions keep fixed-point arrays of n+2 words on the stack.
-inline constexpr i64 kMaxPrecision = 1022;
+inline constexpr i64 kMaxPrecision = precheck::kMaxSeriesPrecision;
 inline constexpr i64 kMaxArrayWords = kMaxPrecision + 2;
 // Mantissa words of the constants that the argument reduction reads: the
 // widest working precision of the reduction.
