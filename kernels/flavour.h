@@ -50,6 +50,13 @@ constexpr T outer_int(T v) {
   return static_cast<T>(static_cast<outer_long>(v));
 }
 
+// The guard word as the elementary functions return it: the Windows flavour
+// hands back only its high 32 bits.
+constexpr std::uint64_t outer_guard(std::uint64_t g) {
+  if constexpr (flavour_windows) return g >> 32;
+  return g;
+}
+
 // The largest draw of the C library's rand(): 32767 on Windows, 2^31 - 1 on
 // Linux and macOS.
 inline constexpr int flavour_rand_max = flavour_windows ? 0x7FFF : 0x7FFFFFFF;
