@@ -5,6 +5,7 @@
 
 #include "kernels/cpu.h"
 #include "kernels/divide_word.h"
+#include "kernels/flavour.h"
 #include "lumval.h"
 #include "oracle.h"
 
@@ -66,7 +67,8 @@ TEST(FloatDiv, WorkedValues) {
       {num(2, 0), num(2, kSign | kInf), num(2, kSign), 0, true},          // 0 / -infinity
       {num(2, kInf), num(2, kSign | kOne), num(2, kSign | kInf), 0, true},
       {num(2, kOne), num(2, kInf), num(2, 0), 0, true},
-      {num(2, kSign | kInf), num(2, kInf), num(2, kSign | kInf), 0, true},  // infinity / infinity
+      // infinity / infinity: an infinity on Linux, a zero in the other flavours
+      {num(2, kSign | kInf), num(2, kInf), num(2, lumval::flavour_linux ? kSign | kInf : kSign), 0, true},
   };
   on_both_paths([&] {
     for (const Worked &t : cases) {
