@@ -133,7 +133,7 @@ struct Frame {
     const mxArray *a = arg(i);
     const unsigned __int128 bytes =
         static_cast<unsigned __int128>(mxGetNumberOfElements(a)) * mxGetElementSize(a);
-    if (bytes < static_cast<unsigned __int128>(words) * 8 || mxGetData(a) == nullptr) {
+    if (bytes < static_cast<unsigned __int128>(words) * 8 || (words != 0 && mxGetData(a) == nullptr)) {
       const unsigned long long have =
           bytes > UINT64_MAX ? UINT64_MAX : static_cast<unsigned long long>(bytes);
       fail("size", "argument %d (%s) must hold at least %llu word%s of 64 bits (%s); it holds %llu bytes",

@@ -1,0 +1,91 @@
+% The elimination gateways in GNU Octave: inverse, Gaussian elimination, LU
+% and determinant on row-major runs of numbers in uint64 arrays; bad calls
+% are Octave errors and the session goes on.
+1;
+
+function check(got, expected, what)
+  if ~isequal(got, expected)
+    error('lumval_test:mismatch', '%s: got %s, expected %s', what, mat2str(got), mat2str(expected));
+  end
+end
+
+% A matrix of doubles as a row-major run of numbers of precision w, in a
+% fresh array.
+function r = to_run(A, w)
+  r = zeros(1, numel(A) * (w + 1), 'uint64');
+  At = A.';
+  for k = 1:numel(At)
+    x = zeros(1, w + 1, 'uint64');
+    morvel_float_dtolv(At(k), x, w);
+    r((k - 1) * (w + 1) + (1:w + 1)) = x;
+  end
+end
+
+function A = from_run(r, rows, cols, w)
+  A = zeros(rows, cols);
+  for i = 1:rows
+    for j = 1:cols
+      k = ((i - 1) * cols + j - 1) * (w + 1);
+      A(i, j) = morvel_float_lvtod(r(k + (1:w + 1)));
+    end
+  end
+end
+
+function expect_error(identifier, f)
+  try
+    f();
+  catch err
+    if ~strcmp(err.identifier, identifier)
+      error('lumval_test:identifier', 'expected %s, got %s (%s)', identifier, err.identifier, err.message);
+    end
+    return;
+  end
+  error('lumval_test:no_error', 'expected the error %s', identifier);
+end
+
+w = 2;
+
+% ---- inverse: [A anything] becomes [U inv(A)] ----
+M = to_run([1 2 7 7; 3 4 7 7], w);
+morvel_mex_inv(M, 2, w, zeros(1, 2 * (w + 1), 'uint64'));
+check(from_run(M, 2, 4, w), [3 4 -2 1; 0 2/3 1.5 -0.5], 'inv([1 2; 3 4])');
+
+% ---- Gaussian elimination: A*X = B, two right-hand columns ----
+A = [4 -2 1; -2 4 -2; 1 -2 4]; B = [11 1; -16 0; 17 2];
+M = to_run([A B], w);
+morvel_mex_gaussian_elimination(M, 3, 2, w, zeros(1, 2 * (w + 1), 'uint64'));
+X = from_run(M, 3, 5, w)(:, 4:5);
+if max(abs(X(:) - reshape(A \ B, [], 1))) > 1e-14
+  error('lumval_test:mismatch', 'elimination: %s', mat2str(X));
+end
+
+% ---- LU: L and U in place, 0-based pivot rows ----
+a = to_run([0 1; 2 3], w); piv = zeros(1, 2, 'int64');
+morvel_mex_lu(a, 2, 2, piv, w, zeros(1, 4 * (w + 1), 'uint64'));
+check(piv, int64([1 0]), 'lu pivots');
+check(from_run(a, 2, 2, w), [2 3; 0 1], 'lu factors');
+
+% ---- determinant: sign from the exchanges, the singular endings, N = 0 ----
+d = zeros(1, w + 1, 'uint64');
+morvel_mex_det(to_run([0 1; 1 0], w), 2, w, d);
+check(morvel_float_lvtod(d), -1, 'det of an exchange');
+d = zeros(1, w + 1, 'uint64');
+morvel_mex_det(to_run([1 2; 2 4], w), 2, w, d);
+check(d(1), 0x8000000000000000u64, 'det of a singular matrix: -0');
+d = zeros(1, w + 1, 'uint64') + 7;
+morvel_mex_det(to_run([0 1; 0 2], w), 2, w, d);
+check(d, zeros(1, w + 1, 'uint64'), 'det with a zero column: +0, every word');
+d = zeros(1, w + 1, 'uint64');
+morvel_mex_det(zeros(0, 0, 'uint64'), 0, w, d);
+check(morvel_float_lvtod(d), 1, 'det of the empty matrix');
+
+% ---- bad calls: an error each, arguments untouched, the session goes on ----
+M = to_run([1 2; 3 4], w); before = M;
+expect_error('lumval:morvel_mex_inv:size', @() morvel_mex_inv(M, 2, w, zeros(1, 6, 'uint64')));
+check(M, before, 'a refused inverse touches nothing');
+expect_error('lumval:morvel_mex_gaussian_elimination:nrhs', @() morvel_mex_gaussian_elimination(M, 2, 0, w));
+expect_error('lumval:morvel_mex_lu:shared', @() morvel_mex_lu(M, 1, 1, zeros(1, 1, 'int64'), w, M));
+expect_error('lumval:morvel_mex_lu:precision', @() morvel_mex_lu(M, 1, 1, zeros(1, 1, 'int64'), 1, zeros(1, 9, 'uint64')));
+expect_error('lumval:morvel_mex_det:limit', @() morvel_mex_det(M, 2^31, w, zeros(1, 3, 'uint64')));
+expect_error('lumval:morvel_mex_det:class', @() morvel_mex_det({M}, 1, w, zeros(1, 3, 'uint64')));
+check(M, before, 'refused calls touch nothing');
