@@ -61,4 +61,8 @@ struct Result {
 // for max(nlhs, 1) results, as MATLAB gives).
 Result call(const std::string &gateway, int nlhs, std::initializer_list<const mxArray *> args);
 
+// Calls a gateway that must refuse the call with a MATLAB error: checks that it
+// created no result and left every argument as it was, and returns the error.
+Result refused(const std::string &gateway, const std::vector<const mxArray *> &args);
+
 }  // namespace mextest

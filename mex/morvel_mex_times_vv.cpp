@@ -1,0 +1,6 @@
+// morvel_mex_times_vv(out, x, y, len, w): out_i = x_i * y_i, truncated.
+#include "number_runs.h"
+
+LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
+  lumval::mex::with_vector("morvel_mex_times_vv", morvel_float_mul, nrhs, prhs);
+}
