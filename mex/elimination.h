@@ -11,25 +11,24 @@
 
 namespace lumval::mex {
 
-inline void eliminate_and_solve(uint64_t *m_words, int64_t n, int64_t c, int64_t w, uint64_t *work) {
+inline void eliminate_and_solve(const RowMajor &M, int64_t n, int64_t w, uint64_t *work) {
   using namespace number;
-  const int64_t s = w + 1;
-  const RowMajor M{m_words, c, s};
-  uint64_t *w0 = work, *w1 = work + s;
+  const int64_t c = M.cols;
+  uint64_t *w0 = work, *w1 = nth(work, 1, w);
 
   for (int64_t i = 0; i + 1 < n; ++i) {
     // Pivot: the first row of largest magnitude in column i (ties keep the upper row).
-    magnitude(w0, M(i, i), s);
+    magnitude(w0, M(i, i), w);
     int64_t p = i;
     for (int64_t j = i + 1; j < n; ++j) {
-      magnitude(w1, M(j, i), s);
+      magnitude(w1, M(j, i), w);
       if (morvel_float_lt(w0, w1, w) == 1) {
-        copy(w0, w1, s);
+        copy_number(w0, w1, w);
         p = j;
       }
     }
     if (p != i)
-      for (int64_t k = i; k < c; ++k) exchange(M(i, k), M(p, k), w0, s);
+      for (int64_t k = i; k < c; ++k) exchange(M(i, k), M(p, k), w0, w);
     // Rows below: true quotients as multipliers, each update subtracted at once.
     for (int64_t k = i + 1; k < n; ++k) {
       morvel_float_div(w0, M(k, i), M(i, i), w);
@@ -37,7 +36,7 @@ inline void eliminate_and_solve(uint64_t *m_words, int64_t n, int64_t c, int64_t
         morvel_float_mul(w1, w0, M(i, l), w);
         morvel_float_sub(M(k, l), M(k, l), w1, w);
       }
-      clear(M(k, i), s);
+      clear(M(k, i), w);
     }
   }
 
@@ -59,28 +58,22 @@ inline void elimination_gateway(const char *gateway, bool inverse, int nrhs, con
   const Frame f{gateway, nrhs, prhs};
   const int w_at = inverse ? 2 : 3, work_at = inverse ? 3 : 4;
   f.need_arguments(work_at + 1, inverse ? "M, n, w, work" : "M, n, r, w, work");
-  const uint64_t n = f.count(1, "n");
-  const uint64_t r = inverse ? n : f.count(2, "r");
-  const uint64_t w = matrix_precision(f, w_at);
-  below_limit(f, "n", {n});
-  below_limit(f, "r", {r});
-  const uint64_t c = n + r, s = w + 1;
-  const uint64_t m_words = below_limit(f, inverse ? "n*2n*(w+1)" : "n*(n+r)*(w+1)", {n, c, s});
-  const uint64_t work_words = below_limit(f, "2*(w+1)", {2, s});
-  uint64_t *M = f.storage(0, "M", m_words, inverse ? "n*2n numbers of w+1 words" : "n*(n+r) numbers of w+1 words");
-  uint64_t *work = f.storage(work_at, "work", work_words, "2 numbers of w+1 words");
-  distinct(f, {{0, "M", M, m_words}, {work_at, "work", work, work_words}});
+  const uint64_t w = f.run_precision(w_at, 2);
+  const uint64_t n = f.size(1, "n");
+  const uint64_t c = n + (inverse ? n : f.size(2, "r"));
+  uint64_t *m = f.run(0, "M", n * c, w, inverse ? "n*2n numbers of w+1 words" : "n*(n+r) numbers of w+1 words");
+  uint64_t *work = f.run(work_at, "work", 2, w, "2 numbers of w+1 words");
+  f.apart(work_at, "work", 0, "M");
 
-  const int64_t rows = static_cast<int64_t>(n), cols = static_cast<int64_t>(c);
-  if (inverse) {
-    const RowMajor A{M, cols, static_cast<int64_t>(s)};
+  const RowMajor M{m, static_cast<int64_t>(c), static_cast<int64_t>(w)};
+  const int64_t rows = static_cast<int64_t>(n);
+  if (inverse)
     for (int64_t i = 0; i < rows; ++i)
       for (int64_t j = 0; j < rows; ++j) {
-        number::clear(A(i, rows + j), A.s);
-        if (i == j) A(i, rows + j)[0] = number::one_exponent;
+        number::clear(M(i, rows + j), w);
+        if (i == j) M(i, rows + j)[0] = number::one_exponent;
       }
-  }
-  eliminate_and_solve(M, rows, cols, static_cast<int64_t>(w), work);
+  eliminate_and_solve(M, rows, static_cast<int64_t>(w), work);
 }
 
 }  // namespace lumval::mex

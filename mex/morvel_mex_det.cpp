@@ -12,25 +12,25 @@ using namespace lumval::mex;
 using namespace lumval::mex::number;
 
 // Eliminates and multiplies; a and b are the two scratch numbers.
-void determinant(const RowMajor &A, int64_t N, int64_t w, uint64_t *d, uint64_t *a, uint64_t *b) {
-  const int64_t s = A.s;
+void determinant(const RowMajor &A, int64_t N, uint64_t *d, uint64_t *a, uint64_t *b) {
+  const int64_t w = A.w;
   int64_t exchanges = 0;
   for (int64_t k = 0; k + 1 < N; ++k) {
-    magnitude(a, A(k, k), s);
+    magnitude(a, A(k, k), w);
     int64_t p = k;
     for (int64_t j = k + 1; j < N; ++j) {
-      magnitude(b, A(j, k), s);
+      magnitude(b, A(j, k), w);
       if (morvel_float_lt(a, b, w) == 1) {
-        copy(a, b, s);
+        copy_number(a, b, w);
         p = j;
       }
     }
     if (a[0] == 0) {  // every candidate is zero: the matrix is singular
-      clear(d, s);
+      clear(d, w);
       return;
     }
     if (p != k) {
-      for (int64_t c = k; c < N; ++c) exchange(A(k, c), A(p, c), a, s);
+      for (int64_t c = k; c < N; ++c) exchange(A(k, c), A(p, c), a, w);
       ++exchanges;
     }
     for (int64_t j = k + 1; j < N; ++j) {
@@ -39,10 +39,10 @@ void determinant(const RowMajor &A, int64_t N, int64_t w, uint64_t *d, uint64_t 
         morvel_float_mul(b, a, A(k, c), w);
         morvel_float_sub(A(j, c), A(j, c), b, w);
       }
-      clear(A(j, k), s);
+      clear(A(j, k), w);
     }
   }
-  set_one(d, s);
+  set_one(d, w);
   for (int64_t i = 0; i < N; ++i) morvel_float_mul(d, d, A(i, i), w);
   if (exchanges % 2 != 0) negate(d);
 }
@@ -52,16 +52,13 @@ void determinant(const RowMajor &A, int64_t N, int64_t w, uint64_t *d, uint64_t 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   const Frame f{"morvel_mex_det", nrhs, prhs};
   f.need_arguments(4, "A, N, w, d");
-  const uint64_t N = f.count(1, "N");
-  const uint64_t w = matrix_precision(f, 2);
-  const uint64_t s = w + 1;
-  below_limit(f, "N", {N});
-  const uint64_t a_words = below_limit(f, "N*N*(w+1)", {N, N, s});
-  uint64_t *a = f.storage(0, "A", a_words, "N*N numbers of w+1 words");
-  uint64_t *d = f.storage(3, "d", s, "w+1");
-  distinct(f, {{0, "A", a, a_words}, {3, "d", d, s}});
-  uint64_t *ab = scratch(f, 2 * s);
-  determinant(RowMajor{a, static_cast<int64_t>(N), static_cast<int64_t>(s)}, static_cast<int64_t>(N),
-              static_cast<int64_t>(w), d, ab, ab + s);
+  const uint64_t w = f.run_precision(2, 2);
+  const uint64_t N = f.size(1, "N");
+  uint64_t *a = f.run(0, "A", N * N, w, "N*N numbers of w+1 words");
+  uint64_t *d = f.run(3, "d", 1, w, "w+1");
+  f.apart(3, "d", 0, "A");
+  uint64_t *ab = scratch(f, 2 * (w + 1));
+  determinant(RowMajor{a, static_cast<int64_t>(N), static_cast<int64_t>(w)}, static_cast<int64_t>(N), d, ab,
+              nth(ab, 1, w));
   std::free(ab);
 }

@@ -138,36 +138,4 @@ inline double max_abs(const MpMat &a) {
   return worst;
 }
 
-// ---- argument errors -----------------------------------------------------------
-
-// A bad call: the arguments, the error identifier and the start of its message.
-struct BadCall {
-  const char *gateway;
-  std::vector<Array> args;
-  const char *identifier;
-  const char *message;
-};
-
-// Each call raises its error and leaves every argument as it was.
-inline void expect_refused(std::vector<BadCall> &calls) {
-  for (BadCall &c : calls) {
-    std::vector<Words> before;
-    std::vector<const mxArray *> prhs;
-    for (const Array &a : c.args) {
-      before.push_back(read(a));
-      prhs.push_back(a.get());
-    }
-    const Plugin &p = plugin(c.gateway);
-    ASSERT_NE(p.entry, nullptr) << c.gateway;
-    mxArray *plhs[1] = {nullptr};
-    const int status = mxhost_call(p.entry, 0, plhs, static_cast<int>(prhs.size()), prhs.data());
-    EXPECT_EQ(status, 1) << c.gateway << " " << c.message;
-    EXPECT_EQ(std::string(mxhost_error_identifier()), c.identifier) << mxhost_error_message();
-    EXPECT_EQ(std::string(mxhost_error_message()).rfind(c.message, 0), 0u)
-        << c.gateway << ": " << mxhost_error_message();
-    for (size_t k = 0; k < c.args.size(); ++k)
-      EXPECT_EQ(read(c.args[k]), before[k]) << c.gateway << " argument " << k + 1 << " touched";
-  }
-}
-
 }  // namespace linalg
