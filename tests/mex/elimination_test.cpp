@@ -17,28 +17,8 @@ namespace {
 
 // ---- the steps, replayed call by call ---------------------------------------
 
-struct Replay {
-  int64_t w, s;
-  explicit Replay(int64_t w) : w(w), s(w + 1) {}
-  uint64_t *at(Words &m, int64_t cols, int64_t i, int64_t j) const { return m.data() + (i * cols + j) * s; }
-  void copy(uint64_t *to, const uint64_t *from) const { std::copy(from, from + s, to); }
-  void abs(uint64_t *to, const uint64_t *from) const {
-    copy(to, from);
-    to[0] &= ~lvtest::kSign;
-  }
-  void zero(uint64_t *x) const { std::fill(x, x + s, 0); }
-  void one(uint64_t *x) const {
-    zero(x);
-    x[0] = kOne;
-  }
-  // Exchanges two numbers word by word through t.
-  void swap(uint64_t *a, uint64_t *b, uint64_t *t) const {
-    for (int64_t q = 0; q < s; ++q) {
-      t[q] = a[q];
-      a[q] = b[q];
-      b[q] = t[q];
-    }
-  }
+struct Replay : Numbers {
+  using Numbers::Numbers;
 
   // Forward elimination over the augmented rows, then back substitution.
   void elimination(Words &M, int64_t n, int64_t c, Words &work) const {

@@ -66,6 +66,35 @@ inline void run(const char *gateway, std::initializer_list<const mxArray *> args
   EXPECT_EQ(r.lhs, nullptr);
 }
 
+// Word-level steps of the replays, on numbers of precision w.
+struct Numbers {
+  int64_t w, s;
+  explicit Numbers(int64_t w) : w(w), s(w + 1) {}
+  // Element (i, j) of a row-major matrix with `cols` columns.
+  uint64_t *at(Words &m, int64_t cols, int64_t i, int64_t j) const { return m.data() + (i * cols + j) * s; }
+  uint64_t *at(Words &run, int64_t i) const { return run.data() + i * s; }
+  void copy(uint64_t *to, const uint64_t *from) const { std::copy(from, from + s, to); }
+  void abs(uint64_t *to, const uint64_t *from) const {
+    copy(to, from);
+    to[0] &= ~lvtest::kSign;
+  }
+  void zero(uint64_t *x) const { std::fill(x, x + s, 0); }
+  void one(uint64_t *x) const {
+    zero(x);
+    x[0] = kOne;
+  }
+  void neg(uint64_t *x) const { x[0] ^= lvtest::kSign; }
+  bool is_zero(const uint64_t *x) const { return (x[0] << 1) == 0; }
+  // Exchanges two numbers word by word through t.
+  void swap(uint64_t *a, uint64_t *b, uint64_t *t) const {
+    for (int64_t q = 0; q < s; ++q) {
+      t[q] = a[q];
+      a[q] = b[q];
+      b[q] = t[q];
+    }
+  }
+};
+
 // ---- the MPFR oracle ---------------------------------------------------------
 
 class MpMat {
