@@ -51,3 +51,25 @@ morvel_float_etolv('(1+#pi)/3', x, n);
 printf('(1 + pi) / 3 from an expression: %s\n', decimal(x, n, 30, @morvel_fixed_format));
 printf('as a double: %.17g\n', morvel_float_lvtod(x));
 printf('e < pi ? %d\n', morvel_float_lt(e, p, n));
+
+% Vectors and matrices are runs of numbers, n+1 words each, back to back. The
+% 3 x 3 Hilbert matrix H(i, j) = 1/(i+j-1) from the reciprocals 1, 1/2, ..., 1/5,
+% and its square (each product and sum truncated, nothing rounded).
+recip = zeros(1, 5 * (n + 1), 'uint64');
+morvel_mex_hilb(recip, 5, n);
+entry = @(run, k) run((k - 1) * (n + 1) + (1:n + 1));  % number k of a run
+H = zeros(1, 9 * (n + 1), 'uint64');
+for i = 1:3
+  for j = 1:3
+    H((3 * (i - 1) + j - 1) * (n + 1) + (1:n + 1)) = entry(recip, i + j - 1);  % symmetric: either layout
+  end
+end
+H2 = zeros(1, 9 * (n + 1), 'uint64');
+morvel_mex_mtimes(H2, H, H, 3, 3, 3, n, zeros(1, n + 1, 'uint64'));
+printf('\nHilbert matrix H (3 x 3), the diagonal of H*H:\n');
+for k = [1 5 9]
+  printf('  %s\n', decimal(entry(H2, k), n, 40, @morvel_fixed_format));
+end
+total = zeros(1, n + 1, 'uint64');
+morvel_mex_sum_vector(total, recip, 5, n);
+printf('1 + 1/2 + 1/3 + 1/4 + 1/5 = %s\n', decimal(total, n, 40, @morvel_fixed_format));
