@@ -54,31 +54,21 @@ inline void reduce_columns(const char *gateway, Operation op, int nrhs, const mx
   }
 }
 
-// gateway(out, x, s, len, w): out_i = x_i op s. out may be x, but not s when
-// more than one number is written (s would change under the loop).
-inline void with_number(const char *gateway, Operation op, int nrhs, const mxArray *prhs[]) {
+// gateway(out, x, s, len, w): out_i = x_i op s, and with a vector operand
+// gateway(out, x, y, len, w): out_i = x_i op y_i. out may be x or y, but not
+// s when more than one number is written (s would change under the loop).
+inline void elementwise(const char *gateway, Operation op, bool vector, int nrhs, const mxArray *prhs[]) {
   const Frame f{gateway, nrhs, prhs};
-  f.need_arguments(5, "out, x, s, len, w");
+  f.need_arguments(5, vector ? "out, x, y, len, w" : "out, x, s, len, w");
   const uint64_t w = f.run_precision(4, 2);
   const uint64_t len = f.size(3, "len");
   uint64_t *out = f.run(0, "out", len, w, "len numbers of w+1 words");
   const uint64_t *x = f.run(1, "x", len, w, "len numbers of w+1 words");
-  const uint64_t *s = f.run(2, "s", len > 0 ? 1 : 0, w, "w+1");
-  if (len > 1) f.apart(0, "out", 2, "s");
-  for (uint64_t i = 0; i < len; ++i) op(nth(out, i, w), nth(x, i, w), s, static_cast<int64_t>(w));
-}
-
-// gateway(out, x, y, len, w): out_i = x_i op y_i. out may be x or y.
-inline void with_vector(const char *gateway, Operation op, int nrhs, const mxArray *prhs[]) {
-  const Frame f{gateway, nrhs, prhs};
-  f.need_arguments(5, "out, x, y, len, w");
-  const uint64_t w = f.run_precision(4, 2);
-  const uint64_t len = f.size(3, "len");
-  uint64_t *out = f.run(0, "out", len, w, "len numbers of w+1 words");
-  const uint64_t *x = f.run(1, "x", len, w, "len numbers of w+1 words");
-  const uint64_t *y = f.run(2, "y", len, w, "len numbers of w+1 words");
+  const uint64_t *y = vector ? f.run(2, "y", len, w, "len numbers of w+1 words")
+                             : f.run(2, "s", len > 0 ? 1 : 0, w, "w+1");
+  if (!vector && len > 1) f.apart(0, "out", 2, "s");
   for (uint64_t i = 0; i < len; ++i)
-    op(nth(out, i, w), nth(x, i, w), nth(y, i, w), static_cast<int64_t>(w));
+    op(nth(out, i, w), nth(x, i, w), vector ? nth(y, i, w) : y, static_cast<int64_t>(w));
 }
 
 }  // namespace lumval::mex

@@ -94,13 +94,6 @@ struct ErrorCase {
   const char *message;  // the whole message
 };
 
-template <typename... A>
-std::vector<Array> args(A... a) {
-  std::vector<Array> v;
-  (v.push_back(std::move(a)), ...);
-  return v;
-}
-
 uint64_t control(uint64_t length, uint64_t places) { return length | places << 16; }
 
 TEST(Frame, ArgumentErrors) {

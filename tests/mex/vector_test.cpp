@@ -295,13 +295,6 @@ struct Refusal {
   const char *message;  // the whole message
 };
 
-template <typename... A>
-std::vector<Array> args(A... a) {
-  std::vector<Array> v;
-  (v.push_back(std::move(a)), ...);
-  return v;
-}
-
 TEST(VectorGateways, RefuseBadCallsBeforeTouchingAnything) {
   constexpr double kTwo30 = 1073741824.0, kTwo31 = 2147483648.0;
   const Words one = {kBias, 0, 0}, two = {kBias, 0, 0, kBias, 0, 0};

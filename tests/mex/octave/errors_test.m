@@ -1,18 +1,6 @@
 % Argument errors are Octave errors with the gateway's identifier, raised
 % before anything is written.
-1;
-
-function expect_error(identifier, f)
-  try
-    f();
-  catch err
-    if ~strcmp(err.identifier, identifier)
-      error('lumval_test:identifier', 'expected %s, got %s (%s)', identifier, err.identifier, err.message);
-    end
-    return;
-  end
-  error('lumval_test:no_error', 'expected the error %s', identifier);
-end
+addpath(fileparts(mfilename('fullpath')));  % expect_error
 
 one = [0x3FFFFFFFFFFFFFFFu64, 0x0u64, 0x0u64];
 z = zeros(1, 3, 'uint64');
