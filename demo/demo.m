@@ -52,6 +52,19 @@ printf('(1 + pi) / 3 from an expression: %s\n', decimal(x, n, 30, @morvel_fixed_
 printf('as a double: %.17g\n', morvel_float_lvtod(x));
 printf('e < pi ? %d\n', morvel_float_lt(e, p, n));
 
+% Elementary functions: a result, the argument and a work array of the size
+% each function states (here 2n+4 words for exp, 4n+8 for sqrt); nothing is
+% rounded.
+x = number(n);
+morvel_float_ltolv(x, 1, n);
+ex = number(n);
+morvel_float_exp(ex, x, n, zeros(1, 2 * n + 4, 'uint64'));
+morvel_float_ltolv(x, 2, n);
+root2 = number(n);
+morvel_float_sqrt(root2, x, n, zeros(1, 4 * n + 8, 'uint64'));
+printf('\nexp(1), 50 digits:  %s\n', decimal(ex, n, 50, @morvel_fixed_format));
+printf('sqrt(2), 50 digits: %s\n', decimal(root2, n, 50, @morvel_fixed_format));
+
 % Vectors and matrices are runs of numbers, n+1 words each, back to back. The
 % 3 x 3 Hilbert matrix H(i, j) = 1/(i+j-1) from the reciprocals 1, 1/2, ..., 1/5,
 % and its square (each product and sum truncated, nothing rounded).

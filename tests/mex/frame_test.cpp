@@ -26,7 +26,8 @@ const std::vector<std::string> kGateways = {
     "morvel_scientific_format", "morvel_mex_sum_vector", "morvel_mex_prod_vector", "morvel_mex_sum_matrix",
     "morvel_mex_prod_matrix",   "morvel_mex_plus_vs",    "morvel_mex_times_vs",    "morvel_mex_plus_vv",
     "morvel_mex_times_vv",      "morvel_mex_dot",        "morvel_mex_mtimes",      "morvel_mex_hilb",
-    "morvel_mex_rand"};
+    "morvel_mex_rand",          "morvel_float_sqrt",     "morvel_float_exp",       "morvel_float_sin",
+    "morvel_float_cos"};
 
 uint64_t probe(const char *kind, double x) {
   Array out = marked(1);
@@ -273,7 +274,7 @@ TEST(Plugins, ExportNeedAndImport) {
       {"morvel_scientific_format", {"mxCreateString"}},
   };
   for (const std::string &gw : kGateways)
-    if (gw.rfind("morvel_mex_", 0) == 0) extra.emplace(gw, std::set<std::string>{"mxGetScalar"});
+    if (!extra.count(gw)) extra.emplace(gw, std::set<std::string>{"mxGetScalar"});  // the vector and function gateways
   std::set<std::string> system_libraries = {"libc.so.6", "libm.so.6", "libstdc++.so.6", "libgcc_s.so.1"};
 #if defined(__SANITIZE_ADDRESS__)
   // A sanitizer build: the runtimes are needed and intercept unversioned.
@@ -298,9 +299,11 @@ TEST(Plugins, ExportNeedAndImport) {
       if (u.rfind("mx", 0) == 0 || u.rfind("mex", 0) == 0) {
         imported.insert(u.substr(0, u.find(' ')));
       } else if (u.rfind("weak:", 0) != 0 && !sanitized) {
-        // Only the C library's versioned functions besides the API: the
-        // library code is carried inside.
-        EXPECT_NE(u.find("@GLIBC_"), std::string::npos) << "imports " << u;
+        // Only the C library's and the compiler runtime's versioned
+        // functions (such as 128-bit division) besides the API: the library
+        // code is carried inside.
+        EXPECT_TRUE(u.find("@GLIBC_") != std::string::npos || u.find("@GCC_") != std::string::npos)
+            << "imports " << u;
       }
     }
     EXPECT_EQ(imported, api);
