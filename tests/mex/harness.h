@@ -73,4 +73,10 @@ std::vector<Array> args(A... a) {
 // created no result and left every argument as it was, and returns the error.
 Result refused(const std::string &gateway, const std::vector<const mxArray *> &args);
 
+// As call, on a thread of its own whose stack is filled with a pattern first;
+// *stack_bytes is how much of that stack the call used beyond what an empty
+// thread uses. The thread has 4 MiB.
+Result call_measured(const std::string &gateway, int nlhs, std::initializer_list<const mxArray *> args,
+                     size_t *stack_bytes);
+
 }  // namespace mextest
