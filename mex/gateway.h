@@ -183,9 +183,12 @@ struct Frame {
   // signed 32-bit counters: every size, element count and word count of a
   // call stays below 2^31.
 
-  // The precision w of a vector or matrix gateway: at least lo, and small
-  // enough that one number (w+1 words) fits a run.
-  uint64_t run_precision(int i, uint64_t lo) const { return precision(i, "w", lo, max_run_count - 1); }
+  // The precision w of a vector or matrix gateway: at least lo, small enough
+  // that one number (w+1 words) fits a run and, given the stack that the
+  // library's scratch takes (stack.h), one whose scratch fits the budget.
+  uint64_t run_precision(int i, uint64_t lo, uint64_t (*need)(uint64_t) = nullptr) const {
+    return precision(i, "w", lo, max_run_count - 1, need);
+  }
 
   // A size (length, row or column count) below 2^31.
   uint64_t size(int i, const char *name) const {

@@ -65,10 +65,9 @@ const Reduction kReductions[] = {{"morvel_mex_sum_vector", "morvel_mex_sum_matri
                                  {"morvel_mex_prod_vector", "morvel_mex_prod_matrix", morvel_float_mul}};
 
 TEST(Reductions, VectorFromTheLeft) {
-  const int64_t w = 3;
   lvtest::Rng rng(1501);
   for (const Reduction &red : kReductions) {
-    for (size_t len : {0, 1, 2, 7}) {
+    for (auto [len, w] : {std::pair<size_t, int64_t>{0, 3}, {1, 3}, {2, 3}, {7, 3}, {5, 1}}) {
       Words x = random_run(rng, len, w);
       Words expected = nth(x, 0, w);  // len 0 and 1: x_0 word for word
       for (size_t i = 1; i < len; ++i) red.op(expected.data(), expected.data(), at(x, i, w), w);
@@ -114,7 +113,6 @@ TEST(Reductions, ColumnsFromTheTop) {
 // ---- elementwise -------------------------------------------------------------------
 
 TEST(Elementwise, WithANumberAndWithAVector) {
-  const int64_t w = 3;
   const size_t len = 5;
   lvtest::Rng rng(1503);
   struct Case {
@@ -125,7 +123,7 @@ TEST(Elementwise, WithANumberAndWithAVector) {
                {"morvel_mex_times_vs", morvel_float_mul, false},
                {"morvel_mex_plus_vv", morvel_float_add, true},
                {"morvel_mex_times_vv", morvel_float_mul, true}};
-  for (const Case &c : cases) {
+  for (const Case &c : cases) for (int64_t w : {1, 3}) {
     Words x = random_run(rng, len, w), y = random_run(rng, c.vector ? len : 1, w);
     Words expected(len * (w + 1));
     for (size_t i = 0; i < len; ++i) c.op(at(expected, i, w), at(x, i, w), at(y, c.vector ? i : 0, w), w);
@@ -184,7 +182,7 @@ Result mtimes(const Array &c, const Array &a, const Array &b, size_t m, size_t k
 
 TEST(Mtimes, EqualsTheTripleLoop) {
   lvtest::Rng rng(1505);
-  for (int64_t w : {2, 5}) {
+  for (int64_t w : {1, 2, 5}) {
     const size_t m = 3, k = 4, p = 2;
     const Words a = random_run(rng, m * k, w), b = random_run(rng, k * p, w);
     Array c = marked(m * p * (w + 1)), aa = words(a), ab = words(b), work = marked(w + 1);
@@ -310,14 +308,21 @@ TEST(VectorGateways, RefuseBadCallsBeforeTouchingAnything) {
       {"morvel_mex_hilb", [&] { return args(zeros(3), make(mxhost_double, 0, 0), dbl(2)); }, -1, -1,
        "lumval:morvel_mex_hilb:class", "argument 2 (N) must not be empty"},
       // precisions
-      {"morvel_mex_prod_matrix", [&] { return args(zeros(3), words(one), dbl(1), dbl(1), dbl(1)); }, -1, -1,
-       "lumval:morvel_mex_prod_matrix:precision",
-       "argument 5 (w) must be a precision from 2 to 2147483646, got 1"},
+      {"morvel_mex_prod_matrix", [&] { return args(zeros(3), words(one), dbl(1), dbl(1), dbl(0)); }, -1, -1,
+       "lumval:morvel_mex_prod_matrix:precision", "argument 5 (w) must be a precision from 1 to 18504, got 0"},
+      {"morvel_mex_sum_matrix", [&] { return args(zeros(3), words(one), dbl(1), dbl(1), dbl(0)); }, -1, -1,
+       "lumval:morvel_mex_sum_matrix:precision", "argument 5 (w) must be a precision from 1 to 2147483646, got 0"},
+      // a product's scratch beyond the stack budget of a call
+      {"morvel_mex_times_vv", [&] { return args(zeros(3), words(one), words(one), dbl(1), dbl(18505)); }, -1, -1,
+       "lumval:morvel_mex_times_vv:precision",
+       "argument 5 (w) must be a precision from 1 to 18504, got 18505: a larger one needs more than the 1024 KiB "
+       "of stack a gateway call may take"},
       {"morvel_mex_rand", [&] { return args(zeros(3), dbl(1), dbl(0)); }, -1, -1,
        "lumval:morvel_mex_rand:precision", "argument 3 (w) must be a precision from 1 to 2147483646, got 0"},
       {"morvel_mex_dot", [&] { return args(zeros(3), words(one), dbl(0), dbl(kTwo31), zeros(3)); }, -1, -1,
        "lumval:morvel_mex_dot:precision",
-       "argument 4 (w) must be a precision from 2 to 2147483646, got 2147483648"},
+       "argument 4 (w) must be a precision from 1 to 18504, got 2147483648: a larger one needs more than the 1024 "
+       "KiB of stack a gateway call may take"},
       // sizes, and element and word counts below 2^31
       {"morvel_mex_times_vs", [&] { return args(zeros(3), zeros(3), words(one), dbl(kTwo31), dbl(2)); }, -1, -1,
        "lumval:morvel_mex_times_vs:size", "argument 4 (len) must be a size below 2^31, got 2147483648"},
