@@ -11,6 +11,7 @@
 
 #include "harness.h"
 #include "lumval.h"
+#include "mex/stack.h"
 
 using namespace mextest;
 using lvtest::hex;
@@ -379,6 +380,31 @@ TEST(VectorGateways, HarmlessSharingIsAccepted) {
   Array ax = words(x), as = words(s), len = dbl(1), aw = dbl(w);
   expect_ok(call("morvel_mex_plus_vs", 0, {as.get(), ax.get(), as.get(), len.get(), aw.get()}), "plus_vs out = s");
   EXPECT_EQ(hex(read(as)), hex(Words{kBias + 1, 0xC000000000000000ull, 0}));  // 3.5
+}
+
+// The products at the largest precision they accept keep within the stack
+// budget of a call; the sums, which take no scratch, accept larger ones.
+TEST(VectorGateways, PrecisionsAndTheStack) {
+  namespace stack = lumval::mex::stack;
+  const uint64_t w = stack::largest_fitting(stack::product, 1, UINT64_MAX);
+  Words x(w + 1, 0x9E3779B97F4A7C15ull);
+  x[0] = kBias;
+  Array c = zeros(w + 1), a = words(x), b = words(x), one = dbl(1), aw = dbl(static_cast<double>(w)), work = zeros(w + 1);
+  size_t bytes = 0;
+  const Result r = call_measured("morvel_mex_mtimes", 0,
+                                 {c.get(), a.get(), b.get(), one.get(), one.get(), one.get(), aw.get(), work.get()}, &bytes);
+  EXPECT_EQ(r.status, 0) << r.message;
+  EXPECT_LE(bytes, stack::product(w) + stack::call_frames);
+  Words product(w + 1);
+  morvel_float_mul(product.data(), x.data(), x.data(), static_cast<int64_t>(w));
+  EXPECT_EQ(read(c), product);
+
+  const int64_t wide = 4 * static_cast<int64_t>(w);
+  Words pair(2 * (wide + 1), 0);
+  pair[0] = pair[wide + 1] = kBias;  // 1 and 1
+  Array out = zeros(wide + 1), ap = words(pair), len = dbl(2), aw4 = dbl(static_cast<double>(wide));
+  expect_ok(call("morvel_mex_sum_vector", 0, {out.get(), ap.get(), len.get(), aw4.get()}), "sum at a wide w");
+  EXPECT_EQ(read(out)[0], kBias + 1);
 }
 
 }  // namespace
