@@ -12,3 +12,10 @@ list(APPEND LUMVAL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/func_sqrt.cpp
   ${CMAKE_CURRENT_LIST_DIR}/func_modf.cpp
   ${CMAKE_CURRENT_LIST_DIR}/func_fmod.cpp)
+list(APPEND LUMVAL_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/func_log.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/func_atan.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/func_asin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/func_pow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/func_pow_long.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/func_rand.cpp)
