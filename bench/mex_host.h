@@ -6,6 +6,7 @@
 // directory (../mex and ../mex/host), or in $LUMVAL_MEX_DIR.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -82,6 +83,27 @@ inline MexHost &mex_host() {
     return r;
   }();
   return h;
+}
+
+// The mexFunction of a gateway plug-in; null, with the benchmark marked
+// skipped, when the host or the plug-in cannot be loaded.
+inline Gateway load_gateway(benchmark::State &state, const std::string &name) {
+  MexHost &h = mex_host();
+  const Gateway g = h.ok ? h.gateway(name) : nullptr;
+  if (g == nullptr) state.SkipWithError(("MEX host not available: " + h.error).c_str());
+  return g;
+}
+
+// Times calls of the gateway with these right-hand arguments.
+template <size_t count>
+void time_gateway(benchmark::State &state, Gateway g, mxArray *const (&args)[count]) {
+  const mxArray *prhs[count];
+  for (size_t i = 0; i < count; ++i) prhs[i] = args[i];
+  mxArray *plhs[1] = {nullptr};
+  for (auto _ : state) {
+    g(0, plhs, static_cast<int>(count), prhs);
+    benchmark::ClobberMemory();
+  }
 }
 
 }  // namespace lumval_bench

@@ -35,23 +35,15 @@ void BM_LibraryAdd(benchmark::State &state) {
 }
 
 void BM_GatewayAdd(benchmark::State &state) {
-  MexHost &h = mex_host();
-  const Gateway add = h.ok ? h.gateway("morvel_float_add") : nullptr;
-  if (add == nullptr) {
-    state.SkipWithError(("MEX host not available: " + h.error).c_str());
-    return;
-  }
+  const Gateway add = load_gateway(state, "morvel_float_add");
+  if (add == nullptr) return;
+  const MexHost &h = mex_host();
   const int64_t n = state.range(0);
   std::vector<uint64_t> x, y;
   operands(x, y, n);
-  mxArray *args[4] = {h.create(uint64_class, 1, n + 1), h.words(x.data(), x.size()), h.words(y.data(), y.size()),
-                      h.scalar(static_cast<double>(n))};
-  const mxArray *prhs[4] = {args[0], args[1], args[2], args[3]};
-  mxArray *plhs[1] = {nullptr};
-  for (auto _ : state) {
-    add(0, plhs, 4, prhs);
-    benchmark::ClobberMemory();
-  }
+  mxArray *const args[4] = {h.create(uint64_class, 1, n + 1), h.words(x.data(), x.size()),
+                            h.words(y.data(), y.size()), h.scalar(static_cast<double>(n))};
+  time_gateway(state, add, args);
   for (mxArray *a : args) h.destroy(a);
 }
 

@@ -56,26 +56,17 @@ void BM_LibraryMtimes(benchmark::State &state) {
 }
 
 void BM_GatewayMtimes(benchmark::State &state) {
-  MexHost &h = mex_host();
-  const Gateway mtimes = h.ok ? h.gateway("morvel_mex_mtimes") : nullptr;
-  if (mtimes == nullptr) {
-    state.SkipWithError(("MEX host not available: " + h.error).c_str());
-    return;
-  }
+  const Gateway mtimes = load_gateway(state, "morvel_mex_mtimes");
+  if (mtimes == nullptr) return;
+  const MexHost &h = mex_host();
   const int64_t w = state.range(0);
   const std::vector<uint64_t> a = matrix(w, 1), b = matrix(w, 2);
   const double size = kSize;
-  mxArray *args[8] = {h.create(uint64_class, 1, a.size()), h.words(a.data(), a.size()),
-                      h.words(b.data(), b.size()),         h.scalar(size),
-                      h.scalar(size),                      h.scalar(size),
-                      h.scalar(static_cast<double>(w)),    h.create(uint64_class, 1, w + 1)};
-  const mxArray *prhs[8];
-  for (int i = 0; i < 8; ++i) prhs[i] = args[i];
-  mxArray *plhs[1] = {nullptr};
-  for (auto _ : state) {
-    mtimes(0, plhs, 8, prhs);
-    benchmark::ClobberMemory();
-  }
+  mxArray *const args[8] = {h.create(uint64_class, 1, a.size()), h.words(a.data(), a.size()),
+                            h.words(b.data(), b.size()),         h.scalar(size),
+                            h.scalar(size),                      h.scalar(size),
+                            h.scalar(static_cast<double>(w)),    h.create(uint64_class, 1, w + 1)};
+  time_gateway(state, mtimes, args);
   // The gateway's product is the library loop's, word for word.
   std::vector<uint64_t> c(a.size()), work(w + 1);
   triple_loop(c.data(), a.data(), b.data(), work.data(), w);

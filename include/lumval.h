@@ -185,6 +185,66 @@ LUMVAL_API void morvel_float_floor(uint64_t *r, const uint64_t *x, int64_t n, ui
  * for y = +-0 (see above). */
 LUMVAL_API uint64_t morvel_float_fmod(uint64_t *r, const uint64_t *x, const uint64_t *y, int64_t n, uint64_t *work);
 
+/* ---- logarithm, powers, arctangent, arcsine, random numbers ------------
+ * As above: computed at n+1 mantissa words on arrays of n+2 words, truncated
+ * to n, the word below returned as the guard word; 2 <= n <= 1022 (outside
+ * 1 .. 1022 nothing is written and 0 returned). log, pow and atan take the
+ * caller's reciprocal table of 500 rows of n+2 words (500(n+2) words, all
+ * zero the first time; it fills itself and serves later calls of the same n
+ * only). Windows flavour: n and e are read as 32-bit values and the guard
+ * word comes back as its high 32 bits. */
+
+/* r = ln x. work: 3n+6 words. r may be x. Ends the process for x <= 0 (either
+ * zero, any negative number): "log : domain error\n". ln(+inf) = +inf, guard 0.
+ * Stack: about 16(n+2) bytes besides the products and the division (below
+ * 48 KB in all at n = 1022). */
+LUMVAL_API uint64_t morvel_float_log(uint64_t *r, const uint64_t *x, int64_t n, uint64_t *work, uint64_t *table);
+/* dst (m+1 words) = E ln 2 as a number with m mantissa words, E the unbiased
+ * exponent of the exponent word `word` (sign ignored); E = 0 writes dst[0] = 0
+ * only. m <= 1023. */
+LUMVAL_API void morvel_load_ln2(uint64_t word, uint64_t *dst, int64_t m);
+/* dst (m+1 words) = 2 atanh(y) = ln((1+y)/(1-y)) for a number y with m
+ * mantissa words, 0 < y < 1/3; table rows of m+1 words. dst must not be y. */
+LUMVAL_API void morvel_array_log(const uint64_t *y, uint64_t *dst, uint64_t *table, int64_t m);
+
+/* r = x^y = exp(y ln|x|), negative x only for an integer y (its parity gives
+ * the sign; an infinite y counts as even). work: 3n+6 words; table as for the
+ * logarithm. r must not be y, nor x when x < 0. A zero base gives +0 for
+ * y > 0 and +inf for y <= 0, guard 0. Returns the exponential's guard word.
+ * Ends the process for x < 0 and a y that is not an integer:
+ * "pow : domain error, base is negative.\n". */
+LUMVAL_API uint64_t morvel_float_pow(uint64_t *r, const uint64_t *x, const uint64_t *y, int64_t n, uint64_t *work,
+                                     uint64_t *table);
+/* r = x^e by binary powering at n+1 words (e < 0: the reciprocal first).
+ * work: 2n+4 words. r may be x. Every e is accepted, INT64_MIN included.
+ * Ends the process for a zero base with e <= 0: "pow : domain error\n". */
+LUMVAL_API uint64_t morvel_float_pow_long(uint64_t *r, const uint64_t *x, int64_t e, int64_t n, uint64_t *work);
+
+/* r = atan x. work: 2n+4 words; table as for the logarithm. r may be x.
+ * atan(+-inf) = +-pi/2. Stack: about 8(n+2) bytes besides the products and
+ * divisions. */
+LUMVAL_API uint64_t morvel_float_atan(uint64_t *r, const uint64_t *x, int64_t n, uint64_t *work, uint64_t *table);
+/* The three steps of morvel_float_atan on numbers with m mantissa words (m+1
+ * words each): the reduction of y below 1/8 in place, returning its flag word
+ * (1 sign, 2 reciprocal, 4 atan(1/2), 8 and 16 atan(1/4)); the series
+ * dst = atan y for 0 <= y < 1/8 (dst must not be y; table rows of m+1
+ * words); the recovery of p in place from the flag word. m <= 1023. */
+LUMVAL_API int64_t morvel_atan_arg_reduction(uint64_t *y, int64_t m);
+LUMVAL_API void morvel_atan_horner(const uint64_t *y, uint64_t *dst, uint64_t *table, int64_t m);
+LUMVAL_API void morvel_atan_recover(uint64_t *p, int64_t flags, int64_t m);
+
+/* r = asin x by its power series on numbers, |x| > sqrt(3)/2 reflected through
+ * a square root. work: 5n+10 words. r may be x. No stack beyond the number
+ * operations. Slow by design at large n near |x| = sqrt(3)/2 (about 154 terms
+ * per word). Ends the process for |x| > 1 (infinities included):
+ * "asin : domain error.\n". */
+LUMVAL_API uint64_t morvel_float_asin(uint64_t *r, const uint64_t *x, int64_t n, uint64_t *work);
+
+/* r = a pseudo-random number in [1, 2): three draws of the C library's rand()
+ * per mantissa word (words in order; seed with srand for reproducible runs).
+ * Not thread-safe beyond what rand() is. */
+LUMVAL_API void morvel_float_rand(uint64_t *r, int64_t n);
+
 #ifdef __cplusplus
 }
 #endif

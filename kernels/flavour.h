@@ -3,8 +3,9 @@
 // The Linux behaviour is the default. The macOS and Windows flavours differ in
 // a few documented details (special-operand tests of the products, the order
 // of the special tests of the division, 32-bit integer arguments outside the
-// arithmetic core, the product kernel of the array multiplication and the
-// first-nonzero search of the array division). Code asks `flavour` with
+// arithmetic core, the product kernel of the array multiplication, the
+// first-nonzero search of the array division, the 32-bit guard words of the
+// elementary functions and the 15-bit draws of rand). Code asks `flavour` with
 // `if constexpr`; nothing else in the sources tests the platform.
 #pragma once
 
@@ -29,6 +30,13 @@ template <typename T>
 constexpr T outer_int(T v) {
   if constexpr (flavour_windows) return static_cast<T>(static_cast<int32_t>(v));
   return v;
+}
+
+// A draw of the C library's rand(): the Windows flavour's generator yields
+// values below 2^15, the others below 2^31.
+constexpr std::uint64_t outer_rand(int v) {
+  if constexpr (flavour_windows) return static_cast<std::uint64_t>(v) & 0x7FFF;
+  return static_cast<std::uint64_t>(v);
 }
 
 }  // namespace lumval

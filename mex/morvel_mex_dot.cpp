@@ -8,7 +8,7 @@ LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mx
   using namespace lumval::mex;
   const Frame f{"morvel_mex_dot", nrhs, prhs};
   f.need_arguments(5, "d, xy, len, w, work");
-  const uint64_t w = f.run_precision(3, 2);
+  const uint64_t w = f.run_precision(3, 1, stack::product);
   const uint64_t len = f.size(2, "len");
   uint64_t *d = f.run(0, "d", 1, w, "w+1");
   const uint64_t *xy = f.run(1, "xy", 2 * len, w, "2*len numbers of w+1 words");

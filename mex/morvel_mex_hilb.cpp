@@ -7,7 +7,7 @@ LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mx
   using namespace lumval::mex;
   const Frame f{"morvel_mex_hilb", nrhs, prhs};
   f.need_arguments(3, "out, N, w");
-  const uint64_t w = f.run_precision(2, 2);
+  const uint64_t w = f.run_precision(2, 1);
   const uint64_t count = f.size(1, "N");
   uint64_t *out = f.run(0, "out", count > 0 ? count : 1, w, "N numbers of w+1 words, at least one");
   out[0] = 0x3FFFFFFFFFFFFFFF;

@@ -2,5 +2,5 @@
 #include "number_runs.h"
 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
-  lumval::mex::with_vector("morvel_mex_times_vv", morvel_float_mul, nrhs, prhs);
+  lumval::mex::elementwise("morvel_mex_times_vv", lumval::mex::multiplication, true, nrhs, prhs);
 }

@@ -61,8 +61,22 @@ struct Result {
 // for max(nlhs, 1) results, as MATLAB gives).
 Result call(const std::string &gateway, int nlhs, std::initializer_list<const mxArray *> args);
 
+// The arrays as one vector, in order (for tables of calls).
+template <typename... A>
+std::vector<Array> args(A... a) {
+  std::vector<Array> v;
+  (v.push_back(std::move(a)), ...);
+  return v;
+}
+
 // Calls a gateway that must refuse the call with a MATLAB error: checks that it
 // created no result and left every argument as it was, and returns the error.
 Result refused(const std::string &gateway, const std::vector<const mxArray *> &args);
+
+// As call, on a thread of its own whose stack is filled with a pattern first;
+// *stack_bytes is how much of that stack the call used beyond what an empty
+// thread uses. The thread has 4 MiB.
+Result call_measured(const std::string &gateway, int nlhs, std::initializer_list<const mxArray *> args,
+                     size_t *stack_bytes);
 
 }  // namespace mextest

@@ -11,6 +11,7 @@
 
 #include "harness.h"
 #include "lumval.h"
+#include "mex/stack.h"
 
 using namespace mextest;
 using lvtest::hex;
@@ -65,10 +66,9 @@ const Reduction kReductions[] = {{"morvel_mex_sum_vector", "morvel_mex_sum_matri
                                  {"morvel_mex_prod_vector", "morvel_mex_prod_matrix", morvel_float_mul}};
 
 TEST(Reductions, VectorFromTheLeft) {
-  const int64_t w = 3;
   lvtest::Rng rng(1501);
   for (const Reduction &red : kReductions) {
-    for (size_t len : {0, 1, 2, 7}) {
+    for (auto [len, w] : {std::pair<size_t, int64_t>{0, 3}, {1, 3}, {2, 3}, {7, 3}, {5, 1}}) {
       Words x = random_run(rng, len, w);
       Words expected = nth(x, 0, w);  // len 0 and 1: x_0 word for word
       for (size_t i = 1; i < len; ++i) red.op(expected.data(), expected.data(), at(x, i, w), w);
@@ -114,7 +114,6 @@ TEST(Reductions, ColumnsFromTheTop) {
 // ---- elementwise -------------------------------------------------------------------
 
 TEST(Elementwise, WithANumberAndWithAVector) {
-  const int64_t w = 3;
   const size_t len = 5;
   lvtest::Rng rng(1503);
   struct Case {
@@ -125,7 +124,7 @@ TEST(Elementwise, WithANumberAndWithAVector) {
                {"morvel_mex_times_vs", morvel_float_mul, false},
                {"morvel_mex_plus_vv", morvel_float_add, true},
                {"morvel_mex_times_vv", morvel_float_mul, true}};
-  for (const Case &c : cases) {
+  for (const Case &c : cases) for (int64_t w : {1, 3}) {
     Words x = random_run(rng, len, w), y = random_run(rng, c.vector ? len : 1, w);
     Words expected(len * (w + 1));
     for (size_t i = 0; i < len; ++i) c.op(at(expected, i, w), at(x, i, w), at(y, c.vector ? i : 0, w), w);
@@ -184,7 +183,7 @@ Result mtimes(const Array &c, const Array &a, const Array &b, size_t m, size_t k
 
 TEST(Mtimes, EqualsTheTripleLoop) {
   lvtest::Rng rng(1505);
-  for (int64_t w : {2, 5}) {
+  for (int64_t w : {1, 2, 5}) {
     const size_t m = 3, k = 4, p = 2;
     const Words a = random_run(rng, m * k, w), b = random_run(rng, k * p, w);
     Array c = marked(m * p * (w + 1)), aa = words(a), ab = words(b), work = marked(w + 1);
@@ -295,13 +294,6 @@ struct Refusal {
   const char *message;  // the whole message
 };
 
-template <typename... A>
-std::vector<Array> args(A... a) {
-  std::vector<Array> v;
-  (v.push_back(std::move(a)), ...);
-  return v;
-}
-
 TEST(VectorGateways, RefuseBadCallsBeforeTouchingAnything) {
   constexpr double kTwo30 = 1073741824.0, kTwo31 = 2147483648.0;
   const Words one = {kBias, 0, 0}, two = {kBias, 0, 0, kBias, 0, 0};
@@ -317,14 +309,21 @@ TEST(VectorGateways, RefuseBadCallsBeforeTouchingAnything) {
       {"morvel_mex_hilb", [&] { return args(zeros(3), make(mxhost_double, 0, 0), dbl(2)); }, -1, -1,
        "lumval:morvel_mex_hilb:class", "argument 2 (N) must not be empty"},
       // precisions
-      {"morvel_mex_prod_matrix", [&] { return args(zeros(3), words(one), dbl(1), dbl(1), dbl(1)); }, -1, -1,
-       "lumval:morvel_mex_prod_matrix:precision",
-       "argument 5 (w) must be a precision from 2 to 2147483646, got 1"},
+      {"morvel_mex_prod_matrix", [&] { return args(zeros(3), words(one), dbl(1), dbl(1), dbl(0)); }, -1, -1,
+       "lumval:morvel_mex_prod_matrix:precision", "argument 5 (w) must be a precision from 1 to 18504, got 0"},
+      {"morvel_mex_sum_matrix", [&] { return args(zeros(3), words(one), dbl(1), dbl(1), dbl(0)); }, -1, -1,
+       "lumval:morvel_mex_sum_matrix:precision", "argument 5 (w) must be a precision from 1 to 2147483646, got 0"},
+      // a product's scratch beyond the stack budget of a call
+      {"morvel_mex_times_vv", [&] { return args(zeros(3), words(one), words(one), dbl(1), dbl(18505)); }, -1, -1,
+       "lumval:morvel_mex_times_vv:precision",
+       "argument 5 (w) must be a precision from 1 to 18504, got 18505: a larger one needs more than the 1024 KiB "
+       "of stack a gateway call may take"},
       {"morvel_mex_rand", [&] { return args(zeros(3), dbl(1), dbl(0)); }, -1, -1,
        "lumval:morvel_mex_rand:precision", "argument 3 (w) must be a precision from 1 to 2147483646, got 0"},
       {"morvel_mex_dot", [&] { return args(zeros(3), words(one), dbl(0), dbl(kTwo31), zeros(3)); }, -1, -1,
        "lumval:morvel_mex_dot:precision",
-       "argument 4 (w) must be a precision from 2 to 2147483646, got 2147483648"},
+       "argument 4 (w) must be a precision from 1 to 18504, got 2147483648: a larger one needs more than the 1024 "
+       "KiB of stack a gateway call may take"},
       // sizes, and element and word counts below 2^31
       {"morvel_mex_times_vs", [&] { return args(zeros(3), zeros(3), words(one), dbl(kTwo31), dbl(2)); }, -1, -1,
        "lumval:morvel_mex_times_vs:size", "argument 4 (len) must be a size below 2^31, got 2147483648"},
@@ -381,6 +380,31 @@ TEST(VectorGateways, HarmlessSharingIsAccepted) {
   Array ax = words(x), as = words(s), len = dbl(1), aw = dbl(w);
   expect_ok(call("morvel_mex_plus_vs", 0, {as.get(), ax.get(), as.get(), len.get(), aw.get()}), "plus_vs out = s");
   EXPECT_EQ(hex(read(as)), hex(Words{kBias + 1, 0xC000000000000000ull, 0}));  // 3.5
+}
+
+// The products at the largest precision they accept keep within the stack
+// budget of a call; the sums, which take no scratch, accept larger ones.
+TEST(VectorGateways, PrecisionsAndTheStack) {
+  namespace stack = lumval::mex::stack;
+  const uint64_t w = stack::largest_fitting(stack::product, 1, UINT64_MAX);
+  Words x(w + 1, 0x9E3779B97F4A7C15ull);
+  x[0] = kBias;
+  Array c = zeros(w + 1), a = words(x), b = words(x), one = dbl(1), aw = dbl(static_cast<double>(w)), work = zeros(w + 1);
+  size_t bytes = 0;
+  const Result r = call_measured("morvel_mex_mtimes", 0,
+                                 {c.get(), a.get(), b.get(), one.get(), one.get(), one.get(), aw.get(), work.get()}, &bytes);
+  EXPECT_EQ(r.status, 0) << r.message;
+  EXPECT_LE(bytes, stack::product(w) + stack::call_frames);
+  Words product(w + 1);
+  morvel_float_mul(product.data(), x.data(), x.data(), static_cast<int64_t>(w));
+  EXPECT_EQ(read(c), product);
+
+  const int64_t wide = 4 * static_cast<int64_t>(w);
+  Words pair(2 * (wide + 1), 0);
+  pair[0] = pair[wide + 1] = kBias;  // 1 and 1
+  Array out = zeros(wide + 1), ap = words(pair), len = dbl(2), aw4 = dbl(static_cast<double>(wide));
+  expect_ok(call("morvel_mex_sum_vector", 0, {out.get(), ap.get(), len.get(), aw4.get()}), "sum at a wide w");
+  EXPECT_EQ(read(out)[0], kBias + 1);
 }
 
 }  // namespace

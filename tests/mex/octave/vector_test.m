@@ -85,7 +85,8 @@ C = zeros(1, w + 1, 'uint64'); S = C;  % S shares C's storage until one is chang
 calls = {
   'lumval:morvel_mex_sum_vector:nrhs', @() morvel_mex_sum_vector(C, one, 1)
   'lumval:morvel_mex_plus_vv:class', @() morvel_mex_plus_vv(C, {1, 2, 3}, one, 1, w)
-  'lumval:morvel_mex_prod_matrix:precision', @() morvel_mex_prod_matrix(C, one, 1, 1, 1)
+  'lumval:morvel_mex_prod_matrix:precision', @() morvel_mex_prod_matrix(C, one, 1, 1, 0)
+  'lumval:morvel_mex_times_vv:precision', @() morvel_mex_times_vv(C, one, one, 1, 18505)
   'lumval:morvel_mex_rand:precision', @() morvel_mex_rand(C, 1, 0)
   'lumval:morvel_mex_dot:precision', @() morvel_mex_dot(C, two, 1, 2^31, one)
   'lumval:morvel_mex_times_vs:size', @() morvel_mex_times_vs(C, one, one, 2^31, w)

@@ -1,0 +1,59 @@
+// Helpers of the elementary-function tests: the error of a result against an
+// MPFR value, measured at the functions' internal precision, and the domain
+// errors that end the process.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <mpfr.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "child.h"
+#include "oracle.h"
+
+namespace lvtest {
+
+// A function's result of precision n with its guard word, read as the number
+// of n+1 mantissa words it was truncated from, minus exact, in units of
+// 2^(e - 64(n+1)): the last of those n+1 words for a number in [2^e, 2^(e+1)).
+inline double units_at(const Words &r, uint64_t g, mpfr_srcptr exact, int64_t n, long e) {
+  Words v(r);
+  v.push_back(g);
+  Mp val(bits(n + 1)), diff(bits(n + 1) + mpfr_get_prec(exact) + 64);
+  to_mpfr(val, v.data(), n + 1);
+  mpfr_sub(diff, val, exact, MPFR_RNDN);
+  mpfr_mul_2si(diff, diff, 64 * (n + 1) - e, MPFR_RNDN);
+  return mpfr_get_d(diff, MPFR_RNDN);
+}
+
+// The same at exact's own exponent (exact finite and nonzero).
+inline double internal_units(const Words &r, uint64_t g, mpfr_srcptr exact, int64_t n) {
+  return units_at(r, g, exact, n, mpfr_get_exp(exact) - 1);
+}
+
+// Worst |error| seen, for the summary a differential test prints.
+struct Worst {
+  double units = 0;
+  std::string where;
+  void see(double u, const std::string &w) {
+    if (std::fabs(u) > std::fabs(units)) {
+      units = u;
+      where = w;
+    }
+  }
+};
+
+// fn must end the process with status 1 and exactly `message` on standard
+// error, nothing on standard output.
+inline void expect_domain_error(const std::function<void()> &fn, const std::string &message,
+                                const std::string &what) {
+  const ChildResult c = run_in_child(fn);
+  EXPECT_TRUE(c.exited) << what << " signal " << c.signal;
+  EXPECT_EQ(c.status, 1) << what;
+  EXPECT_EQ(c.err, message) << what;
+  EXPECT_EQ(c.out, "") << what;
+}
+
+}  // namespace lvtest
