@@ -58,7 +58,7 @@ inline void elimination_gateway(const char *gateway, bool inverse, int nrhs, con
   const Frame f{gateway, nrhs, prhs};
   const int w_at = inverse ? 2 : 3, work_at = inverse ? 3 : 4;
   f.need_arguments(work_at + 1, inverse ? "M, n, w, work" : "M, n, r, w, work");
-  const uint64_t w = f.run_precision(w_at, 2);
+  const uint64_t w = f.run_precision(w_at, 1, stack::arithmetic);
   const uint64_t n = f.size(1, "n");
   const uint64_t c = n + (inverse ? n : f.size(2, "r"));
   uint64_t *m = f.run(0, "M", n * c, w, inverse ? "n*2n numbers of w+1 words" : "n*(n+r) numbers of w+1 words");

@@ -11,6 +11,13 @@
 
 namespace lumval::mex {
 
+// The stack of the factorisations that take square roots besides their
+// products and quotients.
+constexpr uint64_t arithmetic_and_square_root(uint64_t n) {
+  const uint64_t a = stack::arithmetic(n), r = stack::square_root(n);
+  return a > r ? a : r;
+}
+
 // ---- heap scratch ------------------------------------------------------------
 
 // `words` zeroed words of heap scratch for one call, or a MATLAB error

@@ -52,7 +52,7 @@ void determinant(const RowMajor &A, int64_t N, uint64_t *d, uint64_t *a, uint64_
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   const Frame f{"morvel_mex_det", nrhs, prhs};
   f.need_arguments(4, "A, N, w, d");
-  const uint64_t w = f.run_precision(2, 2);
+  const uint64_t w = f.run_precision(2, 1, stack::arithmetic);
   const uint64_t N = f.size(1, "N");
   uint64_t *a = f.run(0, "A", N * N, w, "N*N numbers of w+1 words");
   uint64_t *d = f.run(3, "d", 1, w, "w+1");

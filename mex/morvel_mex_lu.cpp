@@ -59,7 +59,7 @@ void factor(const RowMajor &A, int64_t m, int64_t n, int64_t *piv, uint64_t *wor
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   const Frame f{"morvel_mex_lu", nrhs, prhs};
   f.need_arguments(6, "A, m, n, piv, w, work");
-  const uint64_t w = f.run_precision(4, 2);
+  const uint64_t w = f.run_precision(4, 1, stack::arithmetic);
   const uint64_t m = f.size(1, "m");
   const uint64_t n = f.size(2, "n");
   uint64_t *a = f.run(0, "A", m * n, w, "m*n numbers of w+1 words");

@@ -95,7 +95,7 @@ struct Qr {
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   const Frame f{"morvel_mex_qr", nrhs, prhs};
   f.need_arguments(8, "A, m, n, w, Q, R, wantQ, wantR");
-  const uint64_t w = f.run_precision(3, 2);
+  const uint64_t w = f.run_precision(3, 1, arithmetic_and_square_root);
   const uint64_t m = f.size(1, "m");
   const uint64_t n = f.size(2, "n");
   const bool want_q = f.option(6, "wantQ") != 0;

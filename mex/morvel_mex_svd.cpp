@@ -370,7 +370,7 @@ struct Svd {
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   const Frame f{"morvel_mex_svd", nrhs, prhs};
   f.need_arguments(9, "A, m, n, w, U, s, V, wantU, wantV");
-  const uint64_t w = f.run_precision(3, 2);
+  const uint64_t w = f.run_precision(3, 1, arithmetic_and_square_root);
   const uint64_t m = f.size(1, "m");
   const uint64_t n = f.size(2, "n");
   const bool want_u = f.option(7, "wantU") != 0;

@@ -280,7 +280,7 @@ TEST(Elimination, EmptyMatrixTouchesNothing) {
 
 TEST(Elimination, MatchesTheStepsWordForWord) {
   lvtest::Rng rng(1616);
-  for (int64_t w : {2, 3}) {
+  for (int64_t w : {1, 2, 3}) {
     const Words A = random_matrix(rng, 4, 4, w), B = random_matrix(rng, 4, 2, w);
     Words expected = augmented(A, 4, 4, w), work = read(marked(2 * (w + 1)));
     const Solved r = inv(expected, 4, w, work);
@@ -404,7 +404,7 @@ TEST(Lu, MatchesTheStepsWordForWord) {
   lvtest::Rng rng(1607);
   struct Shape {
     int64_t m, n, w;
-  } shapes[] = {{4, 4, 2}, {5, 3, 3}, {3, 5, 2}, {1, 3, 2}, {3, 1, 2}};
+  } shapes[] = {{4, 4, 2}, {5, 3, 3}, {3, 5, 2}, {1, 3, 2}, {3, 1, 2}, {3, 3, 1}};
   for (const Shape &sh : shapes) {
     Words A = random_matrix(rng, sh.m, sh.n, sh.w), work = read(marked((sh.m + 2) * (sh.w + 1)));
     const Factored f = lu(A, sh.m, sh.n, sh.w, work);
@@ -479,7 +479,7 @@ TEST(Det, SingularStepClearsEveryWordAndLeavesA) {
 
 TEST(Det, MatchesTheStepsWordForWord) {
   lvtest::Rng rng(1608);
-  for (int64_t w : {2, 3}) {
+  for (int64_t w : {1, 2, 3}) {
     Words A = random_matrix(rng, 5, 5, w), d(w + 1);
     const Determinant got = det(A, 5, w);
     Replay(w).det(A, 5, d);
@@ -531,14 +531,14 @@ TEST(Det, AgainstMpfr) {
 
 // The scratch cannot be had: a MATLAB error, and the process goes on.
 TEST(Det, FailedAllocationIsAnError) {
-  const int64_t w = 40000;  // scratch of 640 KB
+  const int64_t w = 10000;  // scratch of 160 KB
   Array A = zeros(w + 1), N = dbl(1), aw = dbl(w), d = zeros(w + 1);
   plugin("morvel_mex_det");
   const lvtest::ChildResult r = lvtest::run_in_child([&] {
     long pages = 0, resident = 0;
     std::ifstream("/proc/self/statm") >> pages >> resident;
     const rlim_t now = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
-    const rlimit limit{now + (256 << 10), now + (256 << 10)};
+    const rlimit limit{now + (64 << 10), now + (64 << 10)};
     setrlimit(RLIMIT_AS, &limit);
     const Result res = call("morvel_mex_det", 0, {A.get(), N.get(), aw.get(), d.get()});
     std::printf("%d %s", res.status, res.identifier.c_str());
@@ -566,8 +566,11 @@ TEST(DenseGateways, ArgumentErrors) {
       // inverse: M, n, w, work
       {"morvel_mex_inv", args(zeros(24), dbl(2), dbl(2)), "lumval:morvel_mex_inv:nrhs",
        "morvel_mex_inv needs 4 arguments (M, n, w, work), got 3"},
-      {"morvel_mex_inv", args(zeros(24), dbl(2), dbl(1), zeros(6)), "lumval:morvel_mex_inv:precision",
-       "argument 3 (w) must be a precision from 2 to"},
+      {"morvel_mex_inv", args(zeros(24), dbl(2), dbl(0), zeros(6)), "lumval:morvel_mex_inv:precision",
+       "argument 3 (w) must be a precision from 1 to"},
+      // beyond the stack a call may take
+      {"morvel_mex_lu", args(zeros(18), dbl(2), dbl(3), zeros(2), dbl(100000), zeros(12)),
+       "lumval:morvel_mex_lu:precision", "argument 5 (w) must be a precision from 1 to"},
       {"morvel_mex_inv", args(zeros(23), dbl(2), dbl(2), zeros(6)), "lumval:morvel_mex_inv:size",
        "argument 1 (M) must hold at least 24 words of 64 bits (n*2n numbers of w+1 words)"},
       {"morvel_mex_inv", args(zeros(24), dbl(2), dbl(2), zeros(5)), "lumval:morvel_mex_inv:size",

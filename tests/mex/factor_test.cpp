@@ -528,7 +528,7 @@ TEST(Qr, MatchesTheStepsWordForWord) {
   lvtest::Rng rng(1710);
   struct Shape {
     int64_t m, n, w;
-  } shapes[] = {{4, 3, 2}, {3, 3, 3}, {2, 4, 2}, {4, 1, 2}};
+  } shapes[] = {{4, 3, 2}, {3, 3, 3}, {2, 4, 2}, {4, 1, 2}, {3, 2, 1}};
   for (const Shape &sh : shapes) {
     const int64_t mn = std::min(sh.m, sh.n);
     const Words A = random_matrix(rng, sh.m, sh.n, sh.w);
@@ -646,7 +646,7 @@ TEST(Svd, MatchesTheStepsWordForWord) {
   lvtest::Rng rng(1713);
   struct Shape {
     int64_t m, n, w;
-  } shapes[] = {{4, 3, 2}, {3, 3, 3}, {5, 2, 2}, {2, 2, 2}, {3, 5, 2}, {2, 4, 3}, {1, 3, 2}};
+  } shapes[] = {{4, 3, 2}, {3, 3, 3}, {5, 2, 2}, {2, 2, 2}, {3, 5, 2}, {2, 4, 3}, {1, 3, 2}, {4, 3, 1}};
   for (const Shape &sh : shapes) {
     const int64_t mn = std::min(sh.m, sh.n);
     const Words A = random_matrix(rng, sh.m, sh.n, sh.w);

@@ -85,7 +85,7 @@ expect_error('lumval:morvel_mex_inv:size', @() morvel_mex_inv(M, 2, w, zeros(1, 
 check(M, before, 'a refused inverse touches nothing');
 expect_error('lumval:morvel_mex_gaussian_elimination:nrhs', @() morvel_mex_gaussian_elimination(M, 2, 0, w));
 expect_error('lumval:morvel_mex_lu:overlap', @() morvel_mex_lu(M, 1, 1, zeros(1, 1, 'int64'), w, M));
-expect_error('lumval:morvel_mex_lu:precision', @() morvel_mex_lu(M, 1, 1, zeros(1, 1, 'int64'), 1, zeros(1, 9, 'uint64')));
+expect_error('lumval:morvel_mex_lu:precision', @() morvel_mex_lu(M, 1, 1, zeros(1, 1, 'int64'), 0, zeros(1, 9, 'uint64')));
 expect_error('lumval:morvel_mex_det:size', @() morvel_mex_det(M, 2^31, w, zeros(1, 3, 'uint64')));
 expect_error('lumval:morvel_mex_det:class', @() morvel_mex_det({M}, 1, w, zeros(1, 3, 'uint64')));
 check(M, before, 'refused calls touch nothing');
