@@ -18,6 +18,12 @@
 
 #include "matrix.h"
 
+// QR steps allowed for a bidiagonal matrix of order p: this many times p^2,
+// LAPACK's bound, far beyond what convergence takes. (A test build sets 0.)
+#ifndef LUMVAL_SVD_STEPS_PER_ORDER_SQUARED
+#define LUMVAL_SVD_STEPS_PER_ORDER_SQUARED 6
+#endif
+
 namespace {
 
 using namespace lumval::mex;
@@ -35,6 +41,8 @@ void morvel_mex_hypot(uint64_t *r, const uint64_t *a, const uint64_t *b, int64_t
 }
 
 // The numbers of the working storage, beside e and acc.
+int64_t max_qr_steps(int64_t p) { return LUMVAL_SVD_STEPS_PER_ORDER_SQUARED * p * p; }
+
 enum Temporary { kSum, kTerm, kEps, kCos, kSin, kF, kHyp, kOne, kMagA, kMagB, kTemporaries };
 // The scratch of one QR step (case 3), cleared at each step.
 enum StepNumber { kInv, kA1, kA2, kD2, kAk, kDk, kB, kC, kShift, kF3, kG3, kScale, kU, kV, kStepNumbers };
@@ -316,7 +324,7 @@ struct Svd {
 
   // The iteration; false when the step bound was reached first.
   bool iterate() const {
-    const int64_t p0 = plast + 1, bound = 6 * p0 * p0;
+    const int64_t p0 = plast + 1, bound = max_qr_steps(p0);
     int64_t qr_steps = 0;
     uint64_t *mag_b = T(kMagB), *mag_c = T(kF);
     for (int64_t p = p0; p > 0;) {
@@ -428,5 +436,5 @@ LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mx
   if (!converged)
     f.fail("noconvergence",
            "the singular value iteration did not converge within %lld QR steps; s, U and V hold the values reached",
-           static_cast<long long>(6 * static_cast<int64_t>(p) * static_cast<int64_t>(p)));
+           static_cast<long long>(max_qr_steps(static_cast<int64_t>(p))));
 }

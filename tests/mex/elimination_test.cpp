@@ -2,12 +2,8 @@
 // morvel_mex_gaussian_elimination, morvel_mex_lu and morvel_mex_det. Worked
 // cases, word-for-word replays of the elimination steps through the library,
 // residuals against MPFR, argument errors.
-#include <sys/resource.h>
-
 #include <cstdio>
-#include <fstream>
 
-#include "child.h"
 #include "linalg.h"
 
 using namespace linalg;
@@ -533,18 +529,8 @@ TEST(Det, AgainstMpfr) {
 TEST(Det, FailedAllocationIsAnError) {
   const int64_t w = 10000;  // scratch of 160 KB
   Array A = zeros(w + 1), N = dbl(1), aw = dbl(w), d = zeros(w + 1);
-  plugin("morvel_mex_det");
-  const lvtest::ChildResult r = lvtest::run_in_child([&] {
-    long pages = 0, resident = 0;
-    std::ifstream("/proc/self/statm") >> pages >> resident;
-    const rlim_t now = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
-    const rlimit limit{now + (64 << 10), now + (64 << 10)};
-    setrlimit(RLIMIT_AS, &limit);
-    const Result res = call("morvel_mex_det", 0, {A.get(), N.get(), aw.get(), d.get()});
-    std::printf("%d %s", res.status, res.identifier.c_str());
-  });
-  EXPECT_TRUE(r.exited);
-  EXPECT_EQ(r.out, "1 lumval:morvel_mex_det:memory");
+  EXPECT_EQ(call_short_of_memory("morvel_mex_det", {A.get(), N.get(), aw.get(), d.get()}),
+            "1 lumval:morvel_mex_det:memory");
 }
 
 // ---- argument errors ------------------------------------------------------------

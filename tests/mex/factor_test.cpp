@@ -2,12 +2,8 @@
 // morvel_mex_svd. Worked cases, word-for-word replays of their steps through
 // the library, the mended faults, residuals and singular values against an
 // MPFR oracle, argument errors.
-#include <sys/resource.h>
-
 #include <cstdio>
-#include <fstream>
 
-#include "child.h"
 #include "linalg.h"
 
 using namespace linalg;
@@ -669,6 +665,31 @@ TEST(Svd, MatchesTheStepsWordForWord) {
   }
 }
 
+// A - U diag(s) V' and V'V - I in units (for m < n the last value, 0, and
+// V's last columns take no part in the product).
+std::pair<double, double> svd_errors(const Words &A, int64_t m, int64_t n, int64_t w, const Words &U,
+                                     const Words &s, const Words &V) {
+  const int64_t mn = std::min(m, n);
+  const mpfr_prec_t prec = oracle_bits(w);
+  MpMat a(m, n, prec), us(m, mn, prec), vt(mn, n, prec), usv(m, n, prec), v(n, n, prec), vtv(n, n, prec),
+      id(n, n, prec);
+  load(a, A, w);
+  load(v, V, w);
+  lvtest::Mp x(prec);
+  for (int64_t i = 0; i < m; ++i)
+    for (int64_t j = 0; j < mn; ++j) {
+      lvtest::to_mpfr(us(i, j), num(U, i * mn + j, w), w);
+      lvtest::to_mpfr(x, num(s, j, w), w);
+      mpfr_mul(us(i, j), us(i, j), x, MPFR_RNDN);
+    }
+  for (int64_t i = 0; i < mn; ++i)
+    for (int64_t j = 0; j < n; ++j) mpfr_set(vt(i, j), v(j, i), MPFR_RNDN);
+  multiply(usv, us, false, vt, false);
+  multiply(vtv, v, true, v, false);
+  set_identity(id);
+  return {max_diff_units(usv, a, w), max_diff_units(vtv, id, w)};
+}
+
 // The singular values of an m x n run, descending, into sv (min(m,n) x 1):
 // one-sided Jacobi rotations in MPFR until the columns are orthogonal.
 void jacobi_singular_values(MpMat &sv, const Words &A, int64_t m, int64_t n, int64_t w, mpfr_prec_t prec) {
@@ -760,22 +781,12 @@ TEST(Svd, AgainstMpfr) {
       const double k = static_cast<double>(std::max(m, n));
       EXPECT_LE(values, 10 * k);
       // A = U diag(s) V' over the first mn columns, U'U = I, V'V = I.
-      MpMat u(m, mn, prec), v(n, n, prec), us(m, mn, prec), vt_mn(mn, n, prec), usv(m, n, prec), a(m, n, prec),
-          utu(mn, mn, prec), vtv(n, n, prec), id_mn(mn, mn, prec), id_n(n, n, prec);
+      const auto [residual, v_orth] = svd_errors(A, m, n, w, r.U, r.s, r.V);
+      MpMat u(m, mn, prec), utu(mn, mn, prec), id_mn(mn, mn, prec);
       load(u, r.U, w);
-      load(v, r.V, w);
-      load(a, A, w);
-      for (int64_t i = 0; i < m; ++i)
-        for (int64_t j = 0; j < mn; ++j) mpfr_mul(us(i, j), u(i, j), s(j, 0), MPFR_RNDN);
-      for (int64_t i = 0; i < mn; ++i)
-        for (int64_t j = 0; j < n; ++j) mpfr_set(vt_mn(i, j), v(j, i), MPFR_RNDN);
-      multiply(usv, us, false, vt_mn, false);
       multiply(utu, u, true, u, false);
-      multiply(vtv, v, true, v, false);
       set_identity(id_mn);
-      set_identity(id_n);
-      const double residual = max_diff_units(usv, a, w), u_orth = max_diff_units(utu, id_mn, w),
-                   v_orth = max_diff_units(vtv, id_n, w);
+      const double u_orth = max_diff_units(utu, id_mn, w);
       EXPECT_LE(residual, 10 * k);
       EXPECT_LE(u_orth, 10 * k);
       EXPECT_LE(v_orth, 10 * k);
@@ -784,6 +795,175 @@ TEST(Svd, AgainstMpfr) {
                   static_cast<long long>(m), static_cast<long long>(n), static_cast<long long>(w), values, residual,
                   u_orth, v_orth);
     }
+}
+
+// For m < n the reflections of V as written reach only its first m columns
+// and a converged value negates only rows 0..p-1 of its column: V is then
+// wrong (A != U diag(s) V' or V'V != I). The gateway's V is right.
+TEST(Svd, WideMatricesGetARightV) {
+  lvtest::Rng rng(1715);
+  const int64_t w = 2;
+  for (auto [m, n] : {std::pair<int64_t, int64_t>{2, 4}, {3, 6}, {1, 3}}) {
+    SCOPED_TRACE(std::to_string(m) + "x" + std::to_string(n));
+    const Words A = random_matrix(rng, m, n, w);
+    const int64_t mn = std::min(m, n);
+    SvdReplay literal(A, m, n, w, true, true, false, Words(m * mn * (w + 1)), Words(n * n * (w + 1)));
+    literal.run();
+    const auto [wrong_residual, wrong_orthogonality] = svd_errors(A, m, n, w, literal.U, literal.s_, literal.V);
+    EXPECT_GT(std::max(wrong_residual, wrong_orthogonality), 1e30) << "the steps as written";
+    const SvdResult got = svd(A, m, n, w);
+    const auto [residual, orthogonality] = svd_errors(A, m, n, w, got.U, got.s, got.V);
+    EXPECT_LE(residual, 10.0 * n);
+    EXPECT_LE(orthogonality, 10.0 * n);
+  }
+}
+
+// U(k-1, k) is read before anything writes it, unless the caller's U was
+// zero: the gateway clears it, the steps as written take what was there.
+TEST(Svd, DirtyUGivesTheSameResult) {
+  lvtest::Rng rng(1716);
+  const int64_t m = 5, n = 4, w = 2;
+  const Words A = random_matrix(rng, m, n, w), dirty = read(marked(m * n * (w + 1)));
+  SvdReplay clean(A, m, n, w, true, false, false, Words(m * n * (w + 1)), {});
+  clean.run();
+  SvdReplay literal(A, m, n, w, true, false, false, dirty, {});
+  literal.run();
+  EXPECT_NE(literal.U, clean.U);
+  EXPECT_EQ(svd(A, m, n, w, 1, 0, {dirty, {}, {}}).U, clean.U);
+}
+
+TEST(Svd, RankDeficientMatrix) {
+  lvtest::Rng rng(1717);
+  const int64_t m = 5, n = 3, w = 2;
+  // Column 2 = column 0 + column 1, exactly (the additions are exact for these values).
+  std::vector<double> a;
+  for (int64_t i = 0; i < m; ++i) {
+    const double x = static_cast<double>(rng() % 64) - 32, y = static_cast<double>(rng() % 64) - 32;
+    a.insert(a.end(), {x, y, x + y});
+  }
+  const SvdResult r = svd(run_of(a, w), m, n, w);
+  const double largest = value(r.s, 0, w);
+  EXPECT_GT(value(r.s, 1, w), 1e-3 * largest);
+  EXPECT_LE(units_from(num(r.s, 2, w), "0", w), 64 * largest);
+}
+
+// An infinite element ends the iteration within its bound, with or without
+// convergence: the call returns (a child process stands in for the MATLAB
+// session, killed if it hangs).
+TEST(Svd, InfiniteInputReturns) {
+  const int64_t w = 2;
+  Words A = run_of({1, 2, 3, 4, 5, 6, 7, 8, 9}, w);
+  for (int64_t k : {0, 4, 8}) {
+    Words B = A;
+    num(B, k, w)[0] = lvtest::kInf | (k == 4 ? kSign : 0);
+    SvdResult out;
+    const lvtest::ChildResult r = lvtest::run_in_child(
+        [&] {
+          const Result res = svd_call(B, 3, 3, w, out);
+          std::printf("%d %s", res.status, res.identifier.c_str());
+        },
+        20);
+    EXPECT_TRUE(r.exited) << "element " << k << ": still running after 20 s";
+    EXPECT_TRUE(r.out == "0 " || r.out == "1 lumval:morvel_mex_svd:noconvergence") << r.out;
+  }
+}
+
+// The bound reached (a build that allows no QR step): the values reached so
+// far stay in place and the call raises a MATLAB error.
+TEST(Svd, BoundReachedIsAnError) {
+  const int64_t m = 3, n = 3, w = 2;
+  lvtest::Rng rng(1718);
+  const Words A = random_matrix(rng, m, n, w);
+  Array a = words(A), am = dbl(m), an = dbl(n), aw = dbl(w), u = marked(9 * (w + 1)), s = marked(3 * (w + 1)),
+        v = marked(9 * (w + 1)), one = dbl(1);
+  const Words s_before = read(s);
+  const Result r = call("test/svd_no_steps", 0,
+                        {a.get(), am.get(), an.get(), aw.get(), u.get(), s.get(), v.get(), one.get(), one.get()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.identifier, "lumval:morvel_mex_svd:noconvergence");
+  EXPECT_EQ(r.message,
+            "the singular value iteration did not converge within 0 QR steps; s, U and V hold the values reached");
+  EXPECT_NE(read(s), s_before);
+  // The same call converges in the gateway itself.
+  SvdResult out;
+  EXPECT_EQ(svd_call(A, m, n, w, out).status, 0);
+}
+
+TEST(Factorisations, FailedAllocationIsAnError) {
+  const int64_t w = 2, n = 20000;  // scratch of about 480 KB
+  Array A = zeros(n * (w + 1)), am = dbl(1), an = dbl(n), aw = dbl(w), q = zeros(n * (w + 1)),
+        r = zeros(n * (w + 1)), s = zeros(2 * (w + 1)), v = zeros(1), one = dbl(1), zero = dbl(0);
+  EXPECT_EQ(call_short_of_memory("morvel_mex_qr",
+                                 {A.get(), am.get(), an.get(), aw.get(), q.get(), r.get(), one.get(), one.get()}),
+            "1 lumval:morvel_mex_qr:memory");
+  EXPECT_EQ(call_short_of_memory("morvel_mex_svd", {A.get(), am.get(), an.get(), aw.get(), q.get(), s.get(), v.get(),
+                                                    one.get(), zero.get()}),
+            "1 lumval:morvel_mex_svd:memory");
+}
+
+TEST(Factorisations, ArgumentErrors) {
+  struct Bad {
+    const char *gateway;
+    std::vector<Array> args;
+    const char *identifier;
+    const char *message;  // its beginning
+  };
+  auto args = [](auto... a) {
+    std::vector<Array> v;
+    (v.push_back(std::move(a)), ...);
+    return v;
+  };
+  // 3 x 2 at w = 2: A and Q 18 words, R 12, U 18, s 9, V 12
+  Bad calls[] = {
+      // QR: A, m, n, w, Q, R, wantQ, wantR
+      {"morvel_mex_qr", args(zeros(18), dbl(3), dbl(2), dbl(2), zeros(18), zeros(12), dbl(1)),
+       "lumval:morvel_mex_qr:nrhs", "morvel_mex_qr needs 8 arguments (A, m, n, w, Q, R, wantQ, wantR), got 7"},
+      {"morvel_mex_qr", args(zeros(18), dbl(3), dbl(2), dbl(2), zeros(17), zeros(12), dbl(1), dbl(1)),
+       "lumval:morvel_mex_qr:size", "argument 5 (Q) must hold at least 18 words"},
+      {"morvel_mex_qr", args(zeros(18), dbl(3), dbl(2), dbl(2), zeros(18), zeros(11), dbl(0), dbl(1)),
+       "lumval:morvel_mex_qr:size", "argument 6 (R) must hold at least 12 words of 64 bits (min(m,n)*n numbers"},
+      {"morvel_mex_qr", args(zeros(17), dbl(3), dbl(2), dbl(2), zeros(0), zeros(0), dbl(0), dbl(0)),
+       "lumval:morvel_mex_qr:size", "argument 1 (A) must hold at least 18 words"},
+      {"morvel_mex_qr", args(zeros(18), dbl(3), dbl(2), dbl(2), zeros(18), zeros(12), make(mxhost_cell, 1, 1),
+                             dbl(1)),
+       "lumval:morvel_mex_qr:class", "argument 7 (wantQ) must be a full numeric"},
+      {"morvel_mex_qr", args(zeros(18), dbl(3), dbl(2), dbl(0), zeros(18), zeros(12), dbl(1), dbl(1)),
+       "lumval:morvel_mex_qr:precision", "argument 4 (w) must be a precision from 1 to"},
+      // SVD: A, m, n, w, U, s, V, wantU, wantV
+      {"morvel_mex_svd", args(zeros(18), dbl(3), dbl(2), dbl(2), zeros(18), zeros(9), zeros(12), dbl(1)),
+       "lumval:morvel_mex_svd:nrhs", "morvel_mex_svd needs 9 arguments (A, m, n, w, U, s, V, wantU, wantV), got 8"},
+      {"morvel_mex_svd", args(zeros(18), dbl(3), dbl(2), dbl(2), zeros(17), zeros(9), zeros(12), dbl(1), dbl(0)),
+       "lumval:morvel_mex_svd:size", "argument 5 (U) must hold at least 18 words of 64 bits (m*min(m,n) numbers"},
+      {"morvel_mex_svd", args(zeros(18), dbl(3), dbl(2), dbl(2), zeros(0), zeros(5), zeros(0), dbl(0), dbl(0)),
+       "lumval:morvel_mex_svd:size", "argument 6 (s) must hold at least 6 words of 64 bits (min(m+1,n) numbers"},
+      {"morvel_mex_svd", args(zeros(18), dbl(3), dbl(2), dbl(2), zeros(0), zeros(9), zeros(11), dbl(0), dbl(1)),
+       "lumval:morvel_mex_svd:size", "argument 7 (V) must hold at least 12 words of 64 bits (n*n numbers"},
+      {"morvel_mex_svd", args(zeros(18), dbl(2147483648.0), dbl(2), dbl(2), zeros(0), zeros(9), zeros(0), dbl(0),
+                              dbl(0)),
+       "lumval:morvel_mex_svd:size", "argument 2 (m) must be a size below 2^31"},
+      {"morvel_mex_svd", args(zeros(18), dbl(3), dbl(2), dbl(1e6), zeros(0), zeros(9), zeros(0), dbl(0), dbl(0)),
+       "lumval:morvel_mex_svd:precision", "argument 4 (w) must be a precision from 1 to"},
+  };
+  for (Bad &c : calls) {
+    std::vector<const mxArray *> prhs;
+    for (const Array &a : c.args) prhs.push_back(a.get());
+    const Result r = refused(c.gateway, prhs);
+    EXPECT_EQ(r.identifier, c.identifier) << r.message;
+    EXPECT_EQ(r.message.rfind(c.message, 0), 0u) << c.gateway << ": " << r.message;
+  }
+  // One storage as A and as a wanted factor.
+  Array A = zeros(18), m = dbl(3), n = dbl(2), w = dbl(2), s = zeros(9), one = dbl(1), zero = dbl(0);
+  Result r = refused("morvel_mex_svd", {A.get(), m.get(), n.get(), w.get(), A.get(), s.get(), A.get(), one.get(),
+                                        zero.get()});
+  EXPECT_EQ(r.identifier, "lumval:morvel_mex_svd:overlap");
+  EXPECT_EQ(r.message, "arguments 5 (U) and 1 (A) must not share storage");
+  r = refused("morvel_mex_qr", {A.get(), m.get(), n.get(), w.get(), s.get(), A.get(), zero.get(), one.get()});
+  EXPECT_EQ(r.identifier, "lumval:morvel_mex_qr:overlap");
+  // An unwanted factor is not looked at: the same storage may stand there.
+  Array R = zeros(12);
+  EXPECT_EQ(call("morvel_mex_qr", 0, {A.get(), m.get(), n.get(), w.get(), A.get(), R.get(), zero.get(), one.get()})
+                .status,
+            0);
 }
 
 }  // namespace

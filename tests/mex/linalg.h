@@ -4,11 +4,15 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <cmath>
 #include <vector>
 
+#include "child.h"
 #include "harness.h"
 #include "lumval.h"
 
@@ -94,6 +98,23 @@ struct Numbers {
     }
   }
 };
+
+// Calls a gateway in a child process whose address space has only 64 KiB
+// left: "status identifier" of the call, e.g. "1 lumval:morvel_mex_det:memory".
+inline std::string call_short_of_memory(const char *gateway, std::initializer_list<const mxArray *> args) {
+  plugin(gateway);  // loaded before the limit
+  const lvtest::ChildResult r = lvtest::run_in_child([&] {
+    long pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    const rlim_t now = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+    const rlimit limit{now + (64 << 10), now + (64 << 10)};
+    setrlimit(RLIMIT_AS, &limit);
+    const Result res = call(gateway, 0, args);
+    std::printf("%d %s", res.status, res.identifier.c_str());
+  });
+  EXPECT_TRUE(r.exited) << gateway;
+  return r.out;
+}
 
 // ---- the MPFR oracle ---------------------------------------------------------
 
