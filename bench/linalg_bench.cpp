@@ -70,24 +70,33 @@ struct MpfrRun {
 
 constexpr int64_t kN = 50;
 
+Arg *scalar(int64_t v) { return mex_host().scalar(static_cast<double>(v)); }
+Arg *zeros(int64_t words) { return mex_host().create(uint64_class, 1, static_cast<size_t>(words)); }
+
+// Times a gateway that works in place: each call starts from `input`,
+// copied into the first argument. The arguments are released afterwards.
+template <size_t count>
+void time_in_place(benchmark::State &state, Gateway g, const Words &input, Arg *const (&args)[count]) {
+  const MexHost &h = mex_host();
+  const Arg *prhs[count];
+  for (size_t i = 0; i < count; ++i) prhs[i] = args[i];
+  uint64_t *data = static_cast<uint64_t *>(h.data(args[0]));
+  for (auto _ : state) {
+    std::copy(input.begin(), input.end(), data);
+    g(0, nullptr, static_cast<int>(count), prhs);
+    benchmark::ClobberMemory();
+  }
+  for (Arg *a : args) h.destroy(a);
+}
+
 // ---- inverse ---------------------------------------------------------------------
 
 void BM_GatewayInv(benchmark::State &state) {
   const Gateway inv = load_gateway(state, "morvel_mex_inv");
   if (inv == nullptr) return;
-  const MexHost &h = mex_host();
   const int64_t w = state.range(0);
   const Words m = augmented(matrix(kN, kN, w, 2, 1), kN, w);
-  Arg *args[4] = {h.words(m.data(), m.size()), h.scalar(kN), h.scalar(static_cast<double>(w)),
-                      h.create(uint64_class, 1, 2 * (w + 1))};
-  const Arg *prhs[4] = {args[0], args[1], args[2], args[3]};
-  uint64_t *data = static_cast<uint64_t *>(h.data(args[0]));
-  for (auto _ : state) {
-    std::copy(m.begin(), m.end(), data);
-    inv(0, nullptr, 4, prhs);
-    benchmark::ClobberMemory();
-  }
-  for (Arg *a : args) h.destroy(a);
+  time_in_place(state, inv, m, {zeros(m.size()), scalar(kN), scalar(w), zeros(2 * (w + 1))});
 }
 
 // The gateway's own loop, called directly: what the gateway adds is its
@@ -156,19 +165,10 @@ void BM_MpfrInv(benchmark::State &state) {
 void BM_GatewayLu(benchmark::State &state) {
   const Gateway lu = load_gateway(state, "morvel_mex_lu");
   if (lu == nullptr) return;
-  const MexHost &h = mex_host();
   const int64_t w = state.range(0);
   const Words a = matrix(kN, kN, w, 0, 2);
-  Arg *args[6] = {h.words(a.data(), a.size()), h.scalar(kN), h.scalar(kN), h.create(uint64_class, 1, kN),
-                      h.scalar(static_cast<double>(w)), h.create(uint64_class, 1, (kN + 2) * (w + 1))};
-  const Arg *prhs[6] = {args[0], args[1], args[2], args[3], args[4], args[5]};
-  uint64_t *data = static_cast<uint64_t *>(h.data(args[0]));
-  for (auto _ : state) {
-    std::copy(a.begin(), a.end(), data);
-    lu(0, nullptr, 6, prhs);
-    benchmark::ClobberMemory();
-  }
-  for (Arg *x : args) h.destroy(x);
+  time_in_place(state, lu, a,
+                {zeros(a.size()), scalar(kN), scalar(kN), zeros(kN), scalar(w), zeros((kN + 2) * (w + 1))});
 }
 
 // The same left-looking factorisation in MPFR: each column brought up to
@@ -216,48 +216,23 @@ void BM_MpfrLu(benchmark::State &state) {
 void BM_GatewayQr(benchmark::State &state) {
   const Gateway qr = load_gateway(state, "morvel_mex_qr");
   if (qr == nullptr) return;
-  const MexHost &h = mex_host();
   const int64_t m = state.range(0), n = state.range(1), w = state.range(2);
   const Words a = matrix(m, n, w, 0, 3);
-  Arg *args[8] = {h.words(a.data(), a.size()),     h.scalar(static_cast<double>(m)),
-                      h.scalar(static_cast<double>(n)), h.scalar(static_cast<double>(w)),
-                      h.create(uint64_class, 1, a.size()), h.create(uint64_class, 1, n * n * (w + 1)),
-                      h.scalar(1),                      h.scalar(1)};
-  const Arg *prhs[8] = {args[0], args[1], args[2], args[3], args[4], args[5], args[6], args[7]};
-  uint64_t *data = static_cast<uint64_t *>(h.data(args[0]));
-  for (auto _ : state) {
-    std::copy(a.begin(), a.end(), data);
-    qr(0, nullptr, 8, prhs);
-    benchmark::ClobberMemory();
-  }
-  for (Arg *x : args) h.destroy(x);
+  time_in_place(state, qr, a,
+                {zeros(a.size()), scalar(m), scalar(n), scalar(w), zeros(a.size()), zeros(n * n * (w + 1)),
+                 scalar(1), scalar(1)});
 }
 
 // args: rows, columns, w, want U and V.
 void BM_GatewaySvd(benchmark::State &state) {
   const Gateway svd = load_gateway(state, "morvel_mex_svd");
   if (svd == nullptr) return;
-  const MexHost &h = mex_host();
   const int64_t m = state.range(0), n = state.range(1), w = state.range(2), mn = std::min(m, n);
-  const double want = static_cast<double>(state.range(3));
   const Words a = matrix(m, n, w, 0, 4);
-  Arg *args[9] = {h.words(a.data(), a.size()),
-                      h.scalar(static_cast<double>(m)),
-                      h.scalar(static_cast<double>(n)),
-                      h.scalar(static_cast<double>(w)),
-                      h.create(uint64_class, 1, m * mn * (w + 1)),
-                      h.create(uint64_class, 1, std::min(m + 1, n) * (w + 1)),
-                      h.create(uint64_class, 1, n * n * (w + 1)),
-                      h.scalar(want),
-                      h.scalar(want)};
-  const Arg *prhs[9] = {args[0], args[1], args[2], args[3], args[4], args[5], args[6], args[7], args[8]};
-  uint64_t *data = static_cast<uint64_t *>(h.data(args[0]));
-  for (auto _ : state) {
-    std::copy(a.begin(), a.end(), data);
-    svd(0, nullptr, 9, prhs);
-    benchmark::ClobberMemory();
-  }
-  for (Arg *x : args) h.destroy(x);
+  time_in_place(state, svd, a,
+                {zeros(a.size()), scalar(m), scalar(n), scalar(w), zeros(m * mn * (w + 1)),
+                 zeros(std::min(m + 1, n) * (w + 1)), zeros(n * n * (w + 1)), scalar(state.range(3)),
+                 scalar(state.range(3))});
 }
 
 // One morvel_mex_hypot at precision w: two products, a sum and a square root.

@@ -1,5 +1,6 @@
-// Gaussian elimination with partial pivoting on an augmented matrix, shared by
-// morvel_mex_inv and morvel_mex_gaussian_elimination.
+// Gaussian elimination with partial pivoting: the forward step shared by
+// morvel_mex_inv, morvel_mex_gaussian_elimination and morvel_mex_det, and
+// the solve on an augmented matrix of the first two.
 //
 // M is n x (n+r), row-major: A in columns 0..n-1, the right-hand sides B in
 // columns n..n+r-1. Forward elimination runs over the whole augmented row,
@@ -11,34 +12,44 @@
 
 namespace lumval::mex {
 
-inline void eliminate_and_solve(const RowMajor &M, int64_t n, int64_t w, uint64_t *work) {
+// Step i of the forward elimination of the n rows of M, with two scratch
+// numbers a and b. Pivot search: the first row p >= i of largest magnitude
+// in column i (a ends holding it); when `singular_stop` and that magnitude
+// is zero, nothing more is done and the step returns -1. Otherwise rows i
+// and p are exchanged over columns i and up (through a), and every row
+// below is updated with its multiplier, a true quotient; its column-i
+// element becomes +0, all words. Returns p.
+inline int64_t elimination_step(const RowMajor &M, int64_t i, int64_t n, uint64_t *a, uint64_t *b,
+                                bool singular_stop) {
   using namespace number;
-  const int64_t c = M.cols;
-  uint64_t *w0 = work, *w1 = nth(work, 1, w);
-
-  for (int64_t i = 0; i + 1 < n; ++i) {
-    // Pivot: the first row of largest magnitude in column i (ties keep the upper row).
-    magnitude(w0, M(i, i), w);
-    int64_t p = i;
-    for (int64_t j = i + 1; j < n; ++j) {
-      magnitude(w1, M(j, i), w);
-      if (morvel_float_lt(w0, w1, w) == 1) {
-        copy_number(w0, w1, w);
-        p = j;
-      }
-    }
-    if (p != i)
-      for (int64_t k = i; k < c; ++k) exchange(M(i, k), M(p, k), w0, w);
-    // Rows below: true quotients as multipliers, each update subtracted at once.
-    for (int64_t k = i + 1; k < n; ++k) {
-      morvel_float_div(w0, M(k, i), M(i, i), w);
-      for (int64_t l = i + 1; l < c; ++l) {
-        morvel_float_mul(w1, w0, M(i, l), w);
-        morvel_float_sub(M(k, l), M(k, l), w1, w);
-      }
-      clear(M(k, i), w);
+  const int64_t c = M.cols, w = M.w;
+  magnitude(a, M(i, i), w);
+  int64_t p = i;
+  for (int64_t j = i + 1; j < n; ++j) {
+    magnitude(b, M(j, i), w);
+    if (morvel_float_lt(a, b, w) == 1) {  // strictly larger: ties keep the upper row
+      copy_number(a, b, w);
+      p = j;
     }
   }
+  if (singular_stop && a[0] == 0) return -1;
+  if (p != i)
+    for (int64_t k = i; k < c; ++k) exchange(M(i, k), M(p, k), a, w);
+  for (int64_t k = i + 1; k < n; ++k) {
+    morvel_float_div(a, M(k, i), M(i, i), w);
+    for (int64_t l = i + 1; l < c; ++l) {
+      morvel_float_mul(b, a, M(i, l), w);
+      morvel_float_sub(M(k, l), M(k, l), b, w);
+    }
+    clear(M(k, i), w);
+  }
+  return p;
+}
+
+inline void eliminate_and_solve(const RowMajor &M, int64_t n, int64_t w, uint64_t *work) {
+  const int64_t c = M.cols;
+  uint64_t *w0 = work, *w1 = nth(work, 1, w);
+  for (int64_t i = 0; i + 1 < n; ++i) elimination_step(M, i, n, w0, w1, false);
 
   for (int64_t row = n - 1; row >= 0; --row) {
     for (int64_t j = n; j < c; ++j) {

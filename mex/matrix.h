@@ -71,4 +71,39 @@ struct RowMajor {
   uint64_t *operator()(int64_t i, int64_t j) const { return base + (i * cols + j) * (w + 1); }
 };
 
+// Householder reflections at precision w: t holds a running sum, term one
+// product, root_work the square root's 4w+8 words.
+struct Householder {
+  int64_t w;
+  uint64_t *t, *term, *root_work;
+
+  // r = the square root of x(from)^2 + ... + x(to-1)^2, the plain sum of
+  // squares formed from +0 in `sum` (t, or r itself); x(i) is number i.
+  template <typename Element>
+  void norm(uint64_t *r, Element x, int64_t from, int64_t to, uint64_t *sum) const {
+    number::clear(sum, w);
+    for (int64_t i = from; i < to; ++i) {
+      morvel_float_mul(term, x(i), x(i), w);
+      morvel_float_add(sum, sum, term, w);
+    }
+    morvel_float_sqrt(r, sum, outer_precision(w), root_work);
+  }
+
+  // Rows from..to-1 of column j of X += (-(v . x) / v(from)) v, v being
+  // rows from..to-1 of column k of V: one reflection.
+  void reflect(const RowMajor &V, int64_t k, const RowMajor &X, int64_t j, int64_t from, int64_t to) const {
+    number::clear(t, w);
+    for (int64_t i = from; i < to; ++i) {
+      morvel_float_mul(term, V(i, k), X(i, j), w);
+      morvel_float_add(t, t, term, w);
+    }
+    morvel_float_div(t, t, V(from, k), w);
+    number::negate(t);
+    for (int64_t i = from; i < to; ++i) {
+      morvel_float_mul(term, t, V(i, k), w);
+      morvel_float_add(X(i, j), X(i, j), term, w);
+    }
+  }
+};
+
 }  // namespace lumval::mex

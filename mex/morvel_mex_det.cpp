@@ -4,7 +4,7 @@
 // the number of row exchanges. A step whose pivot candidates are all zero
 // ends the elimination with d = +0, every word cleared. Two numbers of
 // scratch come from the heap.
-#include "matrix.h"
+#include "elimination.h"
 
 namespace {
 
@@ -16,31 +16,12 @@ void determinant(const RowMajor &A, int64_t N, uint64_t *d, uint64_t *a, uint64_
   const int64_t w = A.w;
   int64_t exchanges = 0;
   for (int64_t k = 0; k + 1 < N; ++k) {
-    magnitude(a, A(k, k), w);
-    int64_t p = k;
-    for (int64_t j = k + 1; j < N; ++j) {
-      magnitude(b, A(j, k), w);
-      if (morvel_float_lt(a, b, w) == 1) {
-        copy_number(a, b, w);
-        p = j;
-      }
-    }
-    if (a[0] == 0) {  // every candidate is zero: the matrix is singular
+    const int64_t p = elimination_step(A, k, N, a, b, true);
+    if (p < 0) {  // every candidate is zero: the matrix is singular
       clear(d, w);
       return;
     }
-    if (p != k) {
-      for (int64_t c = k; c < N; ++c) exchange(A(k, c), A(p, c), a, w);
-      ++exchanges;
-    }
-    for (int64_t j = k + 1; j < N; ++j) {
-      morvel_float_div(a, A(j, k), A(k, k), w);
-      for (int64_t c = k + 1; c < N; ++c) {
-        morvel_float_mul(b, a, A(k, c), w);
-        morvel_float_sub(A(j, c), A(j, c), b, w);
-      }
-      clear(A(j, k), w);
-    }
+    if (p != k) ++exchanges;
   }
   set_one(d, w);
   for (int64_t i = 0; i < N; ++i) morvel_float_mul(d, d, A(i, i), w);

@@ -21,35 +21,19 @@ bool negative(const uint64_t *x) { return x[0] > sign_bit; }
 struct Qr {
   RowMajor A;
   int64_t m, n, w;
-  // Scratch: the product of one term, the dot product s, the column norm,
-  // the constant one, the diagonal of R (n numbers), the square-root work.
-  uint64_t *product, *dot, *norm, *one, *diagonal, *root_work;
+  // Scratch: the dot product s and the product of one term (in h), the
+  // column norm, the constant one, the diagonal of R (n numbers).
+  Householder h;
+  uint64_t *norm, *one, *diagonal;
 
   uint64_t *diag(int64_t k) const { return nth(diagonal, k, w); }
 
-  // x(k..m-1, j) += (-(v . x) / v(k)) v, v column k of A: one reflection.
-  void reflect(int64_t k, const RowMajor &X, int64_t j) const {
-    clear(dot, w);
-    for (int64_t i = k; i < m; ++i) {
-      morvel_float_mul(product, A(i, k), X(i, j), w);
-      morvel_float_add(dot, dot, product, w);
-    }
-    morvel_float_div(dot, dot, A(k, k), w);
-    negate(dot);
-    for (int64_t i = k; i < m; ++i) {
-      morvel_float_mul(product, dot, A(i, k), w);
-      morvel_float_add(X(i, j), X(i, j), product, w);
-    }
-  }
+  // Rows k..m-1 of column j of X: the reflection of column k of A.
+  void reflect(int64_t k, const RowMajor &X, int64_t j) const { h.reflect(A, k, X, j, k, m); }
 
   void factor() const {
     for (int64_t k = 0; k < n; ++k) {
-      clear(norm, w);
-      for (int64_t i = k; i < m; ++i) {
-        morvel_float_mul(product, A(i, k), A(i, k), w);
-        morvel_float_add(norm, norm, product, w);
-      }
-      morvel_float_sqrt(norm, norm, outer_precision(w), root_work);
+      h.norm(norm, [&](int64_t i) { return A(i, k); }, k, m, norm);
       if (!is_zero(norm)) {
         if (negative(A(k, k))) negate(norm);
         for (int64_t i = k; i < m; ++i) morvel_float_div(A(i, k), A(i, k), norm, w);
@@ -116,12 +100,10 @@ LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mx
               static_cast<int64_t>(m),
               static_cast<int64_t>(n),
               static_cast<int64_t>(w),
-              block,
-              block + s,
+              Householder{static_cast<int64_t>(w), block + s, block, block + (static_cast<int64_t>(n) + 4) * s},
               block + 2 * s,
               block + 3 * s,
-              block + 4 * s,
-              block + (static_cast<int64_t>(n) + 4) * s};
+              block + 4 * s};
   set_one(qr.one, w);
   qr.factor();
   if (want_q) qr.form_q(RowMajor{q, static_cast<int64_t>(n), static_cast<int64_t>(w)});

@@ -61,33 +61,14 @@ struct Svd {
   void sqrt(uint64_t *r, const uint64_t *x) const { morvel_float_sqrt(r, x, outer_precision(w), root_work); }
   void hypot(uint64_t *r, const uint64_t *a, const uint64_t *b) const { morvel_mex_hypot(r, a, b, w, hypot_work); }
 
-  // x(from..to-1) of column j += (-(v . x) / v(from)) v, v column k of the
-  // same matrix (or of A): one Householder reflection.
+  // Reflections with the running sum and the term in the temporaries.
+  Householder householder() const { return {w, T(kSum), T(kTerm), root_work}; }
   void reflect(const RowMajor &V_, int64_t k, const RowMajor &X, int64_t j, int64_t from, int64_t to) const {
-    uint64_t *t = T(kSum), *term = T(kTerm);
-    clear(t, w);
-    for (int64_t i = from; i < to; ++i) {
-      morvel_float_mul(term, V_(i, k), X(i, j), w);
-      morvel_float_add(t, t, term, w);
-    }
-    morvel_float_div(t, t, V_(from, k), w);
-    negate(t);
-    for (int64_t i = from; i < to; ++i) {
-      morvel_float_mul(term, t, V_(i, k), w);
-      morvel_float_add(X(i, j), X(i, j), term, w);
-    }
+    householder().reflect(V_, k, X, j, from, to);
   }
-
-  // r = the square root of the sum of squares of the n numbers x(from..to-1).
   template <typename Element>
   void norm(uint64_t *r, Element x, int64_t from, int64_t to) const {
-    uint64_t *sum = T(kSum), *term = T(kTerm);
-    clear(sum, w);
-    for (int64_t i = from; i < to; ++i) {
-      morvel_float_mul(term, x(i), x(i), w);
-      morvel_float_add(sum, sum, term, w);
-    }
-    sqrt(r, sum);
+    householder().norm(r, x, from, to, T(kSum));
   }
 
   void reduce() const {

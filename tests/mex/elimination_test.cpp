@@ -537,64 +537,47 @@ TEST(Det, FailedAllocationIsAnError) {
 
 TEST(DenseGateways, ArgumentErrors) {
   const double big = 2147483648.0;
-  struct Bad {
-    const char *gateway;
-    std::vector<Array> args;
-    const char *identifier;
-    const char *message;  // its beginning
-  };
-  auto args = [](auto... a) {
-    std::vector<Array> v;
-    (v.push_back(std::move(a)), ...);
-    return v;
-  };
-  Bad calls[] = {
+  const BadCall calls[] = {
       // inverse: M, n, w, work
-      {"morvel_mex_inv", args(zeros(24), dbl(2), dbl(2)), "lumval:morvel_mex_inv:nrhs",
+      {"morvel_mex_inv", arrays(zeros(24), dbl(2), dbl(2)), "lumval:morvel_mex_inv:nrhs",
        "morvel_mex_inv needs 4 arguments (M, n, w, work), got 3"},
-      {"morvel_mex_inv", args(zeros(24), dbl(2), dbl(0), zeros(6)), "lumval:morvel_mex_inv:precision",
+      {"morvel_mex_inv", arrays(zeros(24), dbl(2), dbl(0), zeros(6)), "lumval:morvel_mex_inv:precision",
        "argument 3 (w) must be a precision from 1 to"},
       // beyond the stack a call may take
-      {"morvel_mex_lu", args(zeros(18), dbl(2), dbl(3), zeros(2), dbl(100000), zeros(12)),
+      {"morvel_mex_lu", arrays(zeros(18), dbl(2), dbl(3), zeros(2), dbl(100000), zeros(12)),
        "lumval:morvel_mex_lu:precision", "argument 5 (w) must be a precision from 1 to"},
-      {"morvel_mex_inv", args(zeros(23), dbl(2), dbl(2), zeros(6)), "lumval:morvel_mex_inv:size",
+      {"morvel_mex_inv", arrays(zeros(23), dbl(2), dbl(2), zeros(6)), "lumval:morvel_mex_inv:size",
        "argument 1 (M) must hold at least 24 words of 64 bits (n*2n numbers of w+1 words)"},
-      {"morvel_mex_inv", args(zeros(24), dbl(2), dbl(2), zeros(5)), "lumval:morvel_mex_inv:size",
+      {"morvel_mex_inv", arrays(zeros(24), dbl(2), dbl(2), zeros(5)), "lumval:morvel_mex_inv:size",
        "argument 4 (work) must hold at least 6 words"},
-      {"morvel_mex_inv", args(make(mxhost_cell, 1, 24), dbl(2), dbl(2), zeros(6)), "lumval:morvel_mex_inv:class",
+      {"morvel_mex_inv", arrays(make(mxhost_cell, 1, 24), dbl(2), dbl(2), zeros(6)), "lumval:morvel_mex_inv:class",
        "argument 1 (M) must be a full numeric"},
-      {"morvel_mex_inv", args(zeros(24), dbl(big), dbl(2), zeros(6)), "lumval:morvel_mex_inv:size",
+      {"morvel_mex_inv", arrays(zeros(24), dbl(big), dbl(2), zeros(6)), "lumval:morvel_mex_inv:size",
        "argument 2 (n) must be a size below 2^31, got 2147483648"},
-      {"morvel_mex_inv", args(zeros(24), dbl(20000), dbl(2), zeros(6)), "lumval:morvel_mex_inv:size",
+      {"morvel_mex_inv", arrays(zeros(24), dbl(20000), dbl(2), zeros(6)), "lumval:morvel_mex_inv:size",
        "argument 1 (M) must fit in fewer than 2^31 words, got 2400000000"},
       // elimination: M, n, r, w, work
-      {"morvel_mex_gaussian_elimination", args(zeros(9), dbl(1), dbl(big), dbl(2), zeros(6)),
+      {"morvel_mex_gaussian_elimination", arrays(zeros(9), dbl(1), dbl(big), dbl(2), zeros(6)),
        "lumval:morvel_mex_gaussian_elimination:size", "argument 3 (r) must be a size below 2^31"},
-      {"morvel_mex_gaussian_elimination", args(zeros(9), dbl(1), dbl(3), dbl(2), zeros(6)),
+      {"morvel_mex_gaussian_elimination", arrays(zeros(9), dbl(1), dbl(3), dbl(2), zeros(6)),
        "lumval:morvel_mex_gaussian_elimination:size",
        "argument 1 (M) must hold at least 12 words of 64 bits (n*(n+r) numbers of w+1 words)"},
       // LU: A, m, n, piv, w, work
-      {"morvel_mex_lu", args(zeros(18), dbl(2), dbl(3), zeros(1), dbl(2), zeros(12)), "lumval:morvel_mex_lu:size",
+      {"morvel_mex_lu", arrays(zeros(18), dbl(2), dbl(3), zeros(1), dbl(2), zeros(12)), "lumval:morvel_mex_lu:size",
        "argument 4 (piv) must hold at least 2 words"},
-      {"morvel_mex_lu", args(zeros(18), dbl(2), dbl(3), zeros(2), dbl(2), zeros(11)), "lumval:morvel_mex_lu:size",
+      {"morvel_mex_lu", arrays(zeros(18), dbl(2), dbl(3), zeros(2), dbl(2), zeros(11)), "lumval:morvel_mex_lu:size",
        "argument 6 (work) must hold at least 12 words of 64 bits (m+2 numbers of w+1 words)"},
-      {"morvel_mex_lu", args(zeros(18), dbl(2), dbl(big * 4), zeros(2), dbl(2), zeros(12)),
+      {"morvel_mex_lu", arrays(zeros(18), dbl(2), dbl(big * 4), zeros(2), dbl(2), zeros(12)),
        "lumval:morvel_mex_lu:size", "argument 3 (n) must be a size below 2^31"},
       // det: A, N, w, d
-      {"morvel_mex_det", args(zeros(12), dbl(2), dbl(2), zeros(2)), "lumval:morvel_mex_det:size",
+      {"morvel_mex_det", arrays(zeros(12), dbl(2), dbl(2), zeros(2)), "lumval:morvel_mex_det:size",
        "argument 4 (d) must hold at least 3 words of 64 bits (w+1)"},
-      {"morvel_mex_det", args(zeros(12), dbl(2), make(mxhost_double, 0, 0), zeros(3)), "lumval:morvel_mex_det:class",
+      {"morvel_mex_det", arrays(zeros(12), dbl(2), make(mxhost_double, 0, 0), zeros(3)), "lumval:morvel_mex_det:class",
        "argument 3 (w) must not be empty"},
-      {"morvel_mex_det", args(zeros(12), dbl(2), dbl(2)), "lumval:morvel_mex_det:nrhs",
+      {"morvel_mex_det", arrays(zeros(12), dbl(2), dbl(2)), "lumval:morvel_mex_det:nrhs",
        "morvel_mex_det needs 4 arguments (A, N, w, d), got 3"},
   };
-  for (Bad &c : calls) {
-    std::vector<const mxArray *> prhs;
-    for (const Array &a : c.args) prhs.push_back(a.get());
-    const Result r = refused(c.gateway, prhs);
-    EXPECT_EQ(r.identifier, c.identifier) << r.message;
-    EXPECT_EQ(r.message.rfind(c.message, 0), 0u) << c.gateway << ": " << r.message;
-  }
+  expect_refused(calls);
 
   // One storage passed as A and work.
   Array A = zeros(18), m = dbl(2), n = dbl(3), piv = zeros(2), w = dbl(2);

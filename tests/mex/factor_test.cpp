@@ -902,55 +902,38 @@ TEST(Factorisations, FailedAllocationIsAnError) {
 }
 
 TEST(Factorisations, ArgumentErrors) {
-  struct Bad {
-    const char *gateway;
-    std::vector<Array> args;
-    const char *identifier;
-    const char *message;  // its beginning
-  };
-  auto args = [](auto... a) {
-    std::vector<Array> v;
-    (v.push_back(std::move(a)), ...);
-    return v;
-  };
   // 3 x 2 at w = 2: A and Q 18 words, R 12, U 18, s 9, V 12
-  Bad calls[] = {
+  const BadCall calls[] = {
       // QR: A, m, n, w, Q, R, wantQ, wantR
-      {"morvel_mex_qr", args(zeros(18), dbl(3), dbl(2), dbl(2), zeros(18), zeros(12), dbl(1)),
+      {"morvel_mex_qr", arrays(zeros(18), dbl(3), dbl(2), dbl(2), zeros(18), zeros(12), dbl(1)),
        "lumval:morvel_mex_qr:nrhs", "morvel_mex_qr needs 8 arguments (A, m, n, w, Q, R, wantQ, wantR), got 7"},
-      {"morvel_mex_qr", args(zeros(18), dbl(3), dbl(2), dbl(2), zeros(17), zeros(12), dbl(1), dbl(1)),
+      {"morvel_mex_qr", arrays(zeros(18), dbl(3), dbl(2), dbl(2), zeros(17), zeros(12), dbl(1), dbl(1)),
        "lumval:morvel_mex_qr:size", "argument 5 (Q) must hold at least 18 words"},
-      {"morvel_mex_qr", args(zeros(18), dbl(3), dbl(2), dbl(2), zeros(18), zeros(11), dbl(0), dbl(1)),
+      {"morvel_mex_qr", arrays(zeros(18), dbl(3), dbl(2), dbl(2), zeros(18), zeros(11), dbl(0), dbl(1)),
        "lumval:morvel_mex_qr:size", "argument 6 (R) must hold at least 12 words of 64 bits (min(m,n)*n numbers"},
-      {"morvel_mex_qr", args(zeros(17), dbl(3), dbl(2), dbl(2), zeros(0), zeros(0), dbl(0), dbl(0)),
+      {"morvel_mex_qr", arrays(zeros(17), dbl(3), dbl(2), dbl(2), zeros(0), zeros(0), dbl(0), dbl(0)),
        "lumval:morvel_mex_qr:size", "argument 1 (A) must hold at least 18 words"},
-      {"morvel_mex_qr", args(zeros(18), dbl(3), dbl(2), dbl(2), zeros(18), zeros(12), make(mxhost_cell, 1, 1),
+      {"morvel_mex_qr", arrays(zeros(18), dbl(3), dbl(2), dbl(2), zeros(18), zeros(12), make(mxhost_cell, 1, 1),
                              dbl(1)),
        "lumval:morvel_mex_qr:class", "argument 7 (wantQ) must be a full numeric"},
-      {"morvel_mex_qr", args(zeros(18), dbl(3), dbl(2), dbl(0), zeros(18), zeros(12), dbl(1), dbl(1)),
+      {"morvel_mex_qr", arrays(zeros(18), dbl(3), dbl(2), dbl(0), zeros(18), zeros(12), dbl(1), dbl(1)),
        "lumval:morvel_mex_qr:precision", "argument 4 (w) must be a precision from 1 to"},
       // SVD: A, m, n, w, U, s, V, wantU, wantV
-      {"morvel_mex_svd", args(zeros(18), dbl(3), dbl(2), dbl(2), zeros(18), zeros(9), zeros(12), dbl(1)),
+      {"morvel_mex_svd", arrays(zeros(18), dbl(3), dbl(2), dbl(2), zeros(18), zeros(9), zeros(12), dbl(1)),
        "lumval:morvel_mex_svd:nrhs", "morvel_mex_svd needs 9 arguments (A, m, n, w, U, s, V, wantU, wantV), got 8"},
-      {"morvel_mex_svd", args(zeros(18), dbl(3), dbl(2), dbl(2), zeros(17), zeros(9), zeros(12), dbl(1), dbl(0)),
+      {"morvel_mex_svd", arrays(zeros(18), dbl(3), dbl(2), dbl(2), zeros(17), zeros(9), zeros(12), dbl(1), dbl(0)),
        "lumval:morvel_mex_svd:size", "argument 5 (U) must hold at least 18 words of 64 bits (m*min(m,n) numbers"},
-      {"morvel_mex_svd", args(zeros(18), dbl(3), dbl(2), dbl(2), zeros(0), zeros(5), zeros(0), dbl(0), dbl(0)),
+      {"morvel_mex_svd", arrays(zeros(18), dbl(3), dbl(2), dbl(2), zeros(0), zeros(5), zeros(0), dbl(0), dbl(0)),
        "lumval:morvel_mex_svd:size", "argument 6 (s) must hold at least 6 words of 64 bits (min(m+1,n) numbers"},
-      {"morvel_mex_svd", args(zeros(18), dbl(3), dbl(2), dbl(2), zeros(0), zeros(9), zeros(11), dbl(0), dbl(1)),
+      {"morvel_mex_svd", arrays(zeros(18), dbl(3), dbl(2), dbl(2), zeros(0), zeros(9), zeros(11), dbl(0), dbl(1)),
        "lumval:morvel_mex_svd:size", "argument 7 (V) must hold at least 12 words of 64 bits (n*n numbers"},
-      {"morvel_mex_svd", args(zeros(18), dbl(2147483648.0), dbl(2), dbl(2), zeros(0), zeros(9), zeros(0), dbl(0),
+      {"morvel_mex_svd", arrays(zeros(18), dbl(2147483648.0), dbl(2), dbl(2), zeros(0), zeros(9), zeros(0), dbl(0),
                               dbl(0)),
        "lumval:morvel_mex_svd:size", "argument 2 (m) must be a size below 2^31"},
-      {"morvel_mex_svd", args(zeros(18), dbl(3), dbl(2), dbl(1e6), zeros(0), zeros(9), zeros(0), dbl(0), dbl(0)),
+      {"morvel_mex_svd", arrays(zeros(18), dbl(3), dbl(2), dbl(1e6), zeros(0), zeros(9), zeros(0), dbl(0), dbl(0)),
        "lumval:morvel_mex_svd:precision", "argument 4 (w) must be a precision from 1 to"},
   };
-  for (Bad &c : calls) {
-    std::vector<const mxArray *> prhs;
-    for (const Array &a : c.args) prhs.push_back(a.get());
-    const Result r = refused(c.gateway, prhs);
-    EXPECT_EQ(r.identifier, c.identifier) << r.message;
-    EXPECT_EQ(r.message.rfind(c.message, 0), 0u) << c.gateway << ": " << r.message;
-  }
+  expect_refused(calls);
   // One storage as A and as a wanted factor.
   Array A = zeros(18), m = dbl(3), n = dbl(2), w = dbl(2), s = zeros(9), one = dbl(1), zero = dbl(0);
   Result r = refused("morvel_mex_svd", {A.get(), m.get(), n.get(), w.get(), A.get(), s.get(), A.get(), one.get(),
