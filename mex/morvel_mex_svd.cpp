@@ -40,9 +40,9 @@ void morvel_mex_hypot(uint64_t *r, const uint64_t *a, const uint64_t *b, int64_t
   morvel_float_sqrt(r, r, outer_precision(w), work);
 }
 
-// The numbers of the working storage, beside e and acc.
 int64_t max_qr_steps(int64_t p) { return LUMVAL_SVD_STEPS_PER_ORDER_SQUARED * p * p; }
 
+// The numbers of the working storage, beside e and acc.
 enum Temporary { kSum, kTerm, kEps, kCos, kSin, kF, kHyp, kOne, kMagA, kMagB, kTemporaries };
 // The scratch of one QR step (case 3), cleared at each step.
 enum StepNumber { kInv, kA1, kA2, kD2, kAk, kDk, kB, kC, kShift, kF3, kG3, kScale, kU, kV, kStepNumbers };

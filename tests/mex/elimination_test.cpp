@@ -527,6 +527,7 @@ TEST(Det, AgainstMpfr) {
 
 // The scratch cannot be had: a MATLAB error, and the process goes on.
 TEST(Det, FailedAllocationIsAnError) {
+  LUMVAL_SKIP_UNDER_ASAN();
   const int64_t w = 10000;  // scratch of 160 KB
   Array A = zeros(w + 1), N = dbl(1), aw = dbl(w), d = zeros(w + 1);
   EXPECT_EQ(call_short_of_memory("morvel_mex_det", {A.get(), N.get(), aw.get(), d.get()}),

@@ -890,6 +890,7 @@ TEST(Svd, BoundReachedIsAnError) {
 }
 
 TEST(Factorisations, FailedAllocationIsAnError) {
+  LUMVAL_SKIP_UNDER_ASAN();
   const int64_t w = 2, n = 20000;  // scratch of about 480 KB
   Array A = zeros(n * (w + 1)), am = dbl(1), an = dbl(n), aw = dbl(w), q = zeros(n * (w + 1)),
         r = zeros(n * (w + 1)), s = zeros(2 * (w + 1)), v = zeros(1), one = dbl(1), zero = dbl(0);

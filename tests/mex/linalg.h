@@ -129,6 +129,12 @@ void expect_refused(const BadCall (&calls)[count]) {
 
 // Calls a gateway in a child process whose address space has only 64 KiB
 // left: "status identifier" of the call, e.g. "1 lumval:morvel_mex_det:memory".
+// (Not under AddressSanitizer, whose shadow memory takes the address space.)
+#if defined(__SANITIZE_ADDRESS__)
+#define LUMVAL_SKIP_UNDER_ASAN() GTEST_SKIP() << "AddressSanitizer reserves the address space"
+#else
+#define LUMVAL_SKIP_UNDER_ASAN() static_cast<void>(0)
+#endif
 inline std::string call_short_of_memory(const char *gateway, std::initializer_list<const mxArray *> args) {
   plugin(gateway);  // loaded before the limit
   const lvtest::ChildResult r = lvtest::run_in_child([&] {
