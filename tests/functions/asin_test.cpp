@@ -46,7 +46,7 @@ TEST(Asin, ZerosAndPlusMinusOne) {
         Words half_pi(pi.begin(), pi.end() - 1);
         half_pi[0] = sign | kBias;
         EXPECT_EQ(r, half_pi) << "one, in place " << in_place;
-        EXPECT_EQ(g, pi[static_cast<size_t>(n + 1)]);
+        EXPECT_EQ(g, returned(pi[static_cast<size_t>(n + 1)]));
       }
     }
   }
@@ -120,7 +120,7 @@ void against_mpfr(int64_t n, int randoms, bool structured) {
     worst.see(u, hex(x).substr(0, 60));
     // the series stops at a term of at most 2^56 units, after which the
     // terms fall by at least a quarter each: the tail stays below 2^58.6
-    EXPECT_LE(std::fabs(u), std::ldexp(1.0, 60)) << "n=" << n << " x=" << hex(x);
+    EXPECT_LE(std::fabs(u), std::ldexp(1.0, 60) + kGuardSlack) << "n=" << n << " x=" << hex(x);
   }
   std::printf("asin n=%lld: worst %.3g units of word n+1 (%s)\n", static_cast<long long>(n), worst.units,
               worst.where.c_str());
@@ -146,7 +146,7 @@ TEST(Asin, AgainstMpfrAtLargePrecision) {
       const double u = internal_units(r, g, exact, n);
       std::printf("asin n=%lld x=%s...: %.3g units of word n+1\n", static_cast<long long>(n),
                   hex(x).substr(0, 36).c_str(), u);
-      EXPECT_LE(std::fabs(u), std::ldexp(1.0, 60)) << "n=" << n;
+      EXPECT_LE(std::fabs(u), std::ldexp(1.0, 60) + kGuardSlack) << "n=" << n;
     }
   }
 }

@@ -64,7 +64,7 @@ TEST(Atan, ZerosInfinitiesAndTinyArguments) {
       Words want = pih;
       want[0] |= sign;
       for (const Words &x : {num(n, sign | kInf, {1, 2}), num(n, sign | 0x7FFFFFFFFFFFFFFEull, {3})}) {
-        EXPECT_EQ(atan(r, x), pih_guard) << hex(x);
+        EXPECT_EQ(atan(r, x), returned(pih_guard)) << hex(x);
         EXPECT_EQ(r, want) << hex(x);
       }
       const Words tiny = num(n, sign | static_cast<uint64_t>(static_cast<int64_t>(kBias) - 32 * (n + 1) - 2),
@@ -109,7 +109,7 @@ void against_mpfr(int64_t n, std::vector<Words> xs, Worst &worst) {
     worst.see(u, hex(x).substr(0, 40));
     // the reductions cancel: 17/(y+4) - 4 keeps the division's last-unit
     // error at the exponent of 4 in a result near 1/8, up to 2^7 units
-    EXPECT_LE(std::fabs(u), 256.0) << "n=" << n << " x=" << hex(x);
+    EXPECT_LE(std::fabs(u), 256.0 + kGuardSlack) << "n=" << n << " x=" << hex(x);
   }
 }
 

@@ -11,16 +11,24 @@
 #include <string>
 
 #include "child.h"
+#include "kernels/flavour.h"
 #include "oracle.h"
 
 namespace lvtest {
 
-// A function's result of precision n with its guard word, read as the number
+// A guard word as the functions return it: the Windows flavour keeps its
+// high 32 bits. widened() undoes that as far as it can; kGuardSlack is what
+// the lost bits may be worth, in units of the guard word's last bit.
+inline uint64_t returned(uint64_t g) { return lumval::flavour_windows ? g >> 32 : g; }
+inline uint64_t widened(uint64_t g) { return lumval::flavour_windows ? g << 32 : g; }
+inline constexpr double kGuardSlack = lumval::flavour_windows ? 4294967296.0 : 0.0;
+
+// A function's result of precision n with its returned guard word, read as the number
 // of n+1 mantissa words it was truncated from, minus exact, in units of
 // 2^(e - 64(n+1)): the last of those n+1 words for a number in [2^e, 2^(e+1)).
 inline double units_at(const Words &r, uint64_t g, mpfr_srcptr exact, int64_t n, long e) {
   Words v(r);
-  v.push_back(g);
+  v.push_back(widened(g));
   Mp val(bits(n + 1)), diff(bits(n + 1) + mpfr_get_prec(exact) + 64);
   to_mpfr(val, v.data(), n + 1);
   mpfr_sub(diff, val, exact, MPFR_RNDN);

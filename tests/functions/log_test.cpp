@@ -51,13 +51,12 @@ TEST(Log, PowersOfTwoAreTheScaledConstant) {
       const Cut want = cut(c, n + 1);
       Words x = num(n, static_cast<uint64_t>(static_cast<int64_t>(kBias) + e)), r;
       const uint64_t g = log(r, x);
-      Words got(r);
-      got.push_back(g);
-      EXPECT_EQ(got, want.c) << "n=" << n << " E=" << e;
+      EXPECT_EQ(g, returned(want.c.back())) << "n=" << n << " E=" << e;
+      EXPECT_EQ(r, Words(want.c.begin(), want.c.end() - 1)) << "n=" << n << " E=" << e;
       if (e == 1) {  // ln 2 itself: the words of the number constant, bar the bit the shift drops
         Words k(static_cast<size_t>(n + 2));
         morvel_float_ctolv("ln2", k.data(), n + 1);
-        EXPECT_EQ(g, k[static_cast<size_t>(n + 1)] & ~1ull);
+        EXPECT_EQ(g, returned(k[static_cast<size_t>(n + 1)] & ~1ull));
         k.pop_back();
         EXPECT_EQ(r, k);
       }
@@ -147,11 +146,11 @@ void against_mpfr(int64_t n, int randoms, Worst &rel, Worst &abs) {
     if (e >= -1) {
       const double u = internal_units(r, g, exact, n);
       rel.see(u, where);
-      EXPECT_LE(std::fabs(u), 16.0) << where;
+      EXPECT_LE(std::fabs(u), 16.0 + kGuardSlack) << where;
     } else {
       const double a = units_at(r, g, exact, n, 0);  // in units of 2^-64(n+1)
       abs.see(a, where);
-      EXPECT_LE(std::fabs(a), 16.0) << where;
+      EXPECT_LE(std::fabs(a), 16.0 + kGuardSlack) << where;
     }
   }
 }
@@ -181,7 +180,7 @@ TEST(Log, AgainstMpfrAtLargePrecision) {
     const long e = mpfr_get_exp(exact) - 1;
     const double a = units_at(r, g, exact, n, e >= -1 ? e : 0);
     std::printf("log n=1022 x=%s...: %.3g units\n", hex(x).substr(0, 36).c_str(), a);
-    EXPECT_LE(std::fabs(a), 16.0);
+    EXPECT_LE(std::fabs(a), 16.0 + kGuardSlack);
   }
 }
 
