@@ -1,7 +1,7 @@
 // The linear-algebra gateways in our MEX host: inverse and LU of 50 x 50
 // matrices beside the same elimination in MPFR (64w+1 bits, truncating), the
-// inverse's gateway beside its elimination loop called directly, and QR and
-// SVD of 20 x 20 and 50 x 20 matrices. Each timed call starts from the same
+// inverse's gateway beside the same elimination in direct library calls, and
+// QR and SVD of 20 x 20 and 50 x 20 matrices. Each timed call starts from the same
 // input: the gateways work in place, so the input is copied in first (in
 // every variant alike).
 #include <benchmark/benchmark.h>
@@ -11,7 +11,6 @@
 #include <random>
 #include <vector>
 
-#include "elimination.h"
 #include "lumval.h"
 #include "mex_host.h"
 
@@ -99,21 +98,58 @@ void BM_GatewayInv(benchmark::State &state) {
   time_in_place(state, inv, m, {zeros(m.size()), scalar(kN), scalar(w), zeros(2 * (w + 1))});
 }
 
-// The gateway's own loop, called directly: what the gateway adds is its
-// argument checks.
+// The inverse's elimination in direct library calls, as the gateway makes
+// them: what the gateway adds is its argument checks.
 void BM_LibraryInv(benchmark::State &state) {
-  const int64_t w = state.range(0), s = w + 1;
+  const int64_t w = state.range(0), s = w + 1, c = 2 * kN;
   const Words m = augmented(matrix(kN, kN, w, 2, 1), kN, w);
   Words x(m.size()), work(2 * s);
-  const lumval::mex::RowMajor M{x.data(), 2 * kN, w};
+  uint64_t *w0 = work.data(), *w1 = work.data() + s;
+  auto at = [&](int64_t i, int64_t j) { return x.data() + (i * c + j) * s; };
+  auto magnitude = [&](uint64_t *to, const uint64_t *from) {
+    std::copy_n(from, s, to);
+    to[0] &= ~0x8000000000000000ull;
+  };
   for (auto _ : state) {
     std::copy(m.begin(), m.end(), x.begin());
     for (int64_t i = 0; i < kN; ++i)
       for (int64_t j = 0; j < kN; ++j) {
-        std::fill_n(M(i, kN + j), s, 0);
-        if (i == j) M(i, kN + j)[0] = 0x3FFFFFFFFFFFFFFFull;
+        std::fill_n(at(i, kN + j), s, 0);
+        if (i == j) at(i, kN + j)[0] = 0x3FFFFFFFFFFFFFFFull;
       }
-    lumval::mex::eliminate_and_solve(M, kN, w, work.data());
+    for (int64_t i = 0; i + 1 < kN; ++i) {
+      magnitude(w0, at(i, i));
+      int64_t p = i;
+      for (int64_t j = i + 1; j < kN; ++j) {
+        magnitude(w1, at(j, i));
+        if (morvel_float_lt(w0, w1, w) == 1) {
+          std::copy_n(w1, s, w0);
+          p = j;
+        }
+      }
+      if (p != i)
+        for (int64_t k = i; k < c; ++k) {
+          std::copy_n(at(i, k), s, w0);
+          std::copy_n(at(p, k), s, at(i, k));
+          std::copy_n(w0, s, at(p, k));
+        }
+      for (int64_t k = i + 1; k < kN; ++k) {
+        morvel_float_div(w0, at(k, i), at(i, i), w);
+        for (int64_t l = i + 1; l < c; ++l) {
+          morvel_float_mul(w1, w0, at(i, l), w);
+          morvel_float_sub(at(k, l), at(k, l), w1, w);
+        }
+        std::fill_n(at(k, i), s, 0);
+      }
+    }
+    for (int64_t row = kN - 1; row >= 0; --row)
+      for (int64_t j = kN; j < c; ++j) {
+        for (int64_t k = row + 1; k < kN; ++k) {
+          morvel_float_mul(w0, at(row, k), at(k, j), w);
+          morvel_float_sub(at(row, j), at(row, j), w0, w);
+        }
+        morvel_float_div(at(row, j), at(row, j), at(row, row), w);
+      }
     benchmark::ClobberMemory();
   }
 }
