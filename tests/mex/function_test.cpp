@@ -10,6 +10,7 @@
 
 #include "harness.h"
 #include "lumval.h"
+#include "mex/stack.h"
 
 using namespace mextest;
 using lvtest::hex;
@@ -205,6 +206,51 @@ TEST(FunctionGateways, DomainErrorsAreRefused) {
     if (c.f.table) a.push_back(table.get());
     const Result res = refuse(c.f, a);
     EXPECT_EQ(res.identifier, std::string("lumval:") + c.f.gateway + ":domain") << hex(c.x) << " " << res.message;
+  }
+}
+
+// A table serves the precision it was filled at: one filled in advance or on
+// use is taken, one filled at another precision is refused.
+TEST(FunctionGateways, TablesServeOnePrecision) {
+  const Words x3 = number(0.8, 3);
+  for (int64_t n : {2, 3, 9}) {
+    Words table(table_words(n));
+    morvel_init_reciprocal_table(table.data(), n + 2);
+    State s = start(kLog, n);
+    s.table = table;
+    const Words x = number(0.8, n);
+    EXPECT_EQ(hex(by_gateway(kLog, x, {}, n, s).r), hex(by_library(kLog, x, {}, n, start(kLog, n)).r)) << n;
+  }
+  for (int64_t other : {2, 4, 5}) {
+    Array table = zeros(table_words(5));
+    Array r = zeros(4), x = words(x3), n3 = dbl(3), work = zeros(work_words(kLog, 5));
+    ASSERT_EQ(call("morvel_float_log", 0, {r.get(), x.get(), n3.get(), work.get(), table.get()}).status, 0);
+    Array r2 = zeros(other + 1), x2 = words(number(0.8, other)), an = dbl(other);
+    const Result res = refused("morvel_float_log", {r2.get(), x2.get(), an.get(), work.get(), table.get()});
+    EXPECT_EQ(res.identifier, "lumval:morvel_float_log:table") << res.message;
+  }
+}
+
+// At the largest precision every function gateway keeps within the stack
+// budget of a call. (Arguments with short series: a product or two at
+// n = 1022 takes about a millisecond, a full series thousands of them.)
+TEST(FunctionGateways, LargestPrecisionFitsTheStack) {
+  const int64_t n = 1022;
+  Words near_one = number(1.0, n);
+  near_one[16] = 1;  // 1 + 2^-1024
+  const Words tiny = lvtest::num(n, kBias - 1000), two = number(2.0, n), one = number(1.0, n);
+  for (const Function *f : kFunctions) {
+    const Words &x = f == &kSqrt ? two : f == &kLog || f == &kPow ? near_one : tiny;
+    Array r = zeros(n + 1), ax = words(x), ay = words(one), an = dbl(n), work = zeros(work_words(*f, n)),
+          table = zeros(table_words(n));
+    size_t bytes = 0;
+    const Result res =
+        f->y ? call_measured(f->gateway, 0, {r.get(), ax.get(), ay.get(), an.get(), work.get(), table.get()}, &bytes)
+        : f->table ? call_measured(f->gateway, 0, {r.get(), ax.get(), an.get(), work.get(), table.get()}, &bytes)
+                   : call_measured(f->gateway, 0, {r.get(), ax.get(), an.get(), work.get()}, &bytes);
+    EXPECT_EQ(res.status, 0) << f->gateway << ": " << res.message;
+    EXPECT_LE(bytes, lumval::mex::stack::budget) << f->gateway;
+    std::printf("%-20s %8zu bytes of stack at n = 1022\n", f->gateway, bytes);
   }
 }
 
