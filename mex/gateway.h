@@ -282,12 +282,14 @@ struct Frame {
   }
 
   // Copies a text argument into the buffer of text_buffer_bytes: refused
-  // (length) when it has more than 65535 characters or does not fit.
-  void copy_text(int i, const char *name, char *buffer) const {
+  // (length) when it has more than 65535 characters or does not fit. Returns
+  // its number of characters (a NUL among them ends the text in the buffer).
+  size_t copy_text(int i, const char *name, char *buffer) const {
     const size_t characters = mxGetNumberOfElements(arg(i));
     length(characters < text_buffer_bytes && api::get_string(arg(i), buffer, text_buffer_bytes) == 0,
            "argument %d (%s) must be a text of at most %zu characters, got %zu", i + 1, name,
            text_buffer_bytes - 1, characters);
+    return characters;
   }
 };
 

@@ -36,8 +36,11 @@ LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mx
   const uint64_t n = f.precision(2, "n", 1, max_buffered_precision);
   uint64_t *z = f.number(1, "z", n);
   char text[text_buffer_bytes];
-  f.copy_text(0, "expression", text);
-  if (text[0] == '\0') f.fail("syntax", "argument 1 (expression) is empty");
+  const size_t characters = f.copy_text(0, "expression", text);
+  const size_t length = std::strlen(text);
+  if (length < characters)
+    f.fail("syntax", "argument 1 (expression): character %zu is a NUL, which would end the text there", length + 1);
+  if (length == 0) f.fail("syntax", "argument 1 (expression) is empty");
   const lumval::detail::ExpressionResult r = lumval::detail::check_expression(text, outer_precision(n));
   char reason[96];
   switch (r.status) {

@@ -98,12 +98,13 @@ TEST(ConstantGateway, CopiesTheTableTruncated) {
 // A name that is no constant's is refused before z is written: the session
 // goes on (the library routine would end the process).
 TEST(ConstantGateway, UnknownNameIsRefused) {
-  for (const std::string &name : {std::string("Pi"), std::string(""), std::string(" pi"), std::string("pi\tx")}) {
+  for (const std::string &name : {std::string("Pi"), std::string(""), std::string(" pi"), std::string("pi\tx"),
+                                  std::string("pi\0x", 4)}) {
     Array t = text(name), z = marked(3), n = dbl(2);
     Result r = call("morvel_float_ctolv", 0, {t.get(), z.get(), n.get()});
     EXPECT_EQ(r.status, 1) << name;
     EXPECT_EQ(r.identifier, "lumval:morvel_float_ctolv:constant");
-    EXPECT_EQ(r.message, "argument 1 (name): unknown constant '" + name +
+    EXPECT_EQ(r.message, "argument 1 (name): unknown constant '" + std::string(name.c_str()) +
                              "'; the names are PI, pi, E, e, NAPIER, napier, LN10, ln10, LN2, ln2, atan_h, atan_q, G, g");
     EXPECT_EQ(hex(read(z)), hex(read(marked(3)))) << name;
   }
@@ -143,6 +144,8 @@ TEST(ExpressionGateway, RefusesTextsNotReadToTheEnd) {
       {")", "syntax", "argument 1 (expression): the ) at character 1 has no ("},
       {"1)+5", "syntax", "argument 1 (expression): the ) at character 2 has no ("},
       {"", "syntax", "argument 1 (expression) is empty"},
+      {std::string("1+2\0+3", 6), "syntax",
+       "argument 1 (expression): character 4 is a NUL, which would end the text there"},
       {"(1", "syntax", "argument 1 (expression): the ( at character 1 is not closed"},
       {"2*((3)", "syntax", "argument 1 (expression): the ( at character 3 is not closed"},
       {"(2x)", "syntax",
