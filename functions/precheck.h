@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "kernels/flavour.h"
+
 namespace lumval::precheck {
 
 // The series functions (exp, sin, cos) work up to this precision: their
@@ -26,8 +28,10 @@ constexpr bool fmod_domain_error(const std::uint64_t *y) { return (y[0] << 1) ==
 constexpr bool log_domain_error(const std::uint64_t *x) { return static_cast<std::int64_t>(x[0]) <= 0; }
 
 // morvel_float_asin refuses |x| > 1 (infinities included). Reads the n
-// mantissa words only for an exponent of one.
+// mantissa words only for an exponent of one. n (and the e of the integer
+// power below) as the caller passes it: read as the function reads it.
 constexpr bool asin_domain_error(const std::uint64_t *x, std::int64_t n) {
+  n = outer_int(n);
   constexpr std::uint64_t one = 0x3FFFFFFFFFFFFFFFull;
   const std::uint64_t field = x[0] & 0x7FFFFFFFFFFFFFFFull;
   if (field != one) return field > one;
@@ -59,10 +63,13 @@ constexpr bool is_integer(const std::uint64_t *y, std::int64_t n) {
 // morvel_float_pow refuses a negative base (sign bit set, not a zero) with a
 // y that is not an integer. A zero base is accepted with any y.
 constexpr bool pow_domain_error(const std::uint64_t *x, const std::uint64_t *y, std::int64_t n) {
+  n = outer_int(n);
   return (x[0] >> 63) != 0 && (x[0] << 1) != 0 && !is_integer(y, n);
 }
 
 // morvel_float_pow_long refuses a zero base (either sign) with e <= 0.
-constexpr bool pow_long_domain_error(const std::uint64_t *x, std::int64_t e) { return (x[0] << 1) == 0 && e <= 0; }
+constexpr bool pow_long_domain_error(const std::uint64_t *x, std::int64_t e) {
+  return (x[0] << 1) == 0 && outer_int(e) <= 0;
+}
 
 }  // namespace lumval::precheck

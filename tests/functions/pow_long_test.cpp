@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "func_support.h"
+#include "kernels/flavour.h"
 #include "lumval.h"
 #include "oracle.h"
 
@@ -15,6 +16,11 @@ using namespace lvtest;
 namespace {
 
 constexpr uint64_t kHalf = 0x8000000000000000ull;
+
+// The extreme exponents as the function reads them: 64-bit, or 32-bit in the
+// Windows flavour.
+constexpr bool kWide = !lumval::flavour_windows;
+constexpr int64_t kMin = kWide ? INT64_MIN : INT32_MIN, kMax = kWide ? INT64_MAX : INT32_MAX;
 
 uint64_t pow_long(Words &r, const Words &x, int64_t e, int64_t n) {
   Words work(static_cast<size_t>(2 * n + 4), 0xDEAD);
@@ -38,12 +44,14 @@ TEST(PowLong, WorkedValues) {
       {num(n, kSign | kInf), 0, num(n, kBias), true},
       {num(n, 0), 5, num(n, 0), true},                                                   // 0^5 = +0
       {num(n, kSign, {4, 5}), 3, num(n, 0), true},                                       // (-0)^3 = +0
-      {num(n, kBias), INT64_MIN, num(n, kBias), true},                                   // |e| as unsigned
-      {num(n, kSign | kBias), INT64_MIN, num(n, kBias), true},                           // even
-      {num(n, kSign | kBias), INT64_MAX, num(n, kSign | kBias), true},                   // odd
-      {num(n, 0x4000000000000000ull), INT64_MIN, num(n, 0), false},                      // underflow
-      {num(n, 0x3FFFFFFFFFFFFFFEull), INT64_MIN, num(n, kInf), false},                   // overflow
-      {num(n, 0x4000000000000000ull), INT64_MAX, num(n, kInf), false},
+      {num(n, kBias), kMin, num(n, kBias), true},                                        // |e| as unsigned
+      {num(n, kSign | kBias), kMin, num(n, kBias), true},                                // even
+      {num(n, kSign | kBias), kMax, num(n, kSign | kBias), true},                        // odd
+      // 2^(-2^63) underflows, 0.5^(-2^63) and 2^(2^63-1) overflow; the
+      // Windows flavour's 32-bit exponents stay in range
+      {num(n, kBias + 1), kMin, num(n, kWide ? 0 : kBias - (1ull << 31)), !kWide},
+      {num(n, kBias - 1), kMin, num(n, kWide ? kInf : kBias + (1ull << 31)), !kWide},
+      {num(n, kBias + 1), kMax, num(n, kWide ? kInf : kBias + (1ull << 31) - 1), !kWide},
   };
   for (const Case &c : cases) {
     for (bool in_place : {false, true}) {
@@ -76,7 +84,7 @@ TEST(PowLong, MinusOneIsTheReciprocalAtOneMoreWord) {
       morvel_float_div(q.data(), one.data(), wide.data(), n + 1);
       Words r;
       const uint64_t g = pow_long(r, x, -1, n);
-      EXPECT_EQ(g, q[static_cast<size_t>(n + 1)]) << hex(x);
+      EXPECT_EQ(g, returned(q[static_cast<size_t>(n + 1)])) << hex(x);
       q.pop_back();
       EXPECT_EQ(r, q) << hex(x);
     }
@@ -85,7 +93,7 @@ TEST(PowLong, MinusOneIsTheReciprocalAtOneMoreWord) {
 
 TEST(PowLong, ZeroBaseWithoutPositiveExponentEndsTheProcess) {
   for (uint64_t zero : {uint64_t{0}, kSign}) {
-    for (int64_t e : {int64_t{0}, int64_t{-2}, INT64_MIN}) {
+    for (int64_t e : {int64_t{0}, int64_t{-2}, kMin}) {
       expect_domain_error(
           [&] {
             Words r;
@@ -115,7 +123,7 @@ TEST(PowLong, AgainstMpfr) {
         // each of the at most 2 log2|e| + 1 truncated operations loses at most
         // a few units, and the error of B is raised to the power as well
         const double bound = 4.0 * std::fabs(static_cast<double>(e)) + 64;
-        ASSERT_LE(std::fabs(u), bound) << "n=" << n << " e=" << e << " x=" << hex(x);
+        ASSERT_LE(std::fabs(u), bound + kGuardSlack) << "n=" << n << " e=" << e << " x=" << hex(x);
       }
     }
     std::printf("pow_long n=%lld: worst %.3g units of word n+1 (%s)\n", static_cast<long long>(n), worst.units,

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "kernels/flavour.h"
 #include "lumval.h"
 #include "oracle.h"
 
@@ -11,15 +12,21 @@ using namespace lvtest;
 
 namespace {
 
+// A draw as the library sees it: the Windows flavour's rand() yields 15 bits.
+uint64_t draw() {
+  const uint64_t v = static_cast<uint64_t>(std::rand());
+  return lumval::flavour_windows ? v & 0x7FFF : v;
+}
+
 TEST(Rand, ThreeDrawsPerWordInWordOrder) {
   for (int64_t n : {2, 5, 40}) {
     std::srand(1234);
     Words want(static_cast<size_t>(n + 1));
     want[0] = kBias;
     for (int64_t i = 1; i <= n; ++i) {
-      const uint64_t a = static_cast<uint64_t>(std::rand());
-      const uint64_t b = static_cast<uint64_t>(std::rand());
-      const uint64_t c = static_cast<uint64_t>(std::rand());
+      const uint64_t a = draw();
+      const uint64_t b = draw();
+      const uint64_t c = draw();
       want[static_cast<size_t>(i)] = (a << 33) | (b << 2) | (c >> 29);
     }
     std::srand(1234);
@@ -51,7 +58,8 @@ TEST(Rand, TwoCallsContinueTheSequenceOfOneCallAtTwiceThePrecision) {
     EXPECT_EQ(first[0], kBias);
     for (int64_t i = 1; i <= n; ++i) bits_or |= first[i];
   }
-  EXPECT_EQ(bits_or, ~0ull);  // 31-bit draws reach every bit of a word
+  // 31-bit draws reach every bit of a word; 15-bit draws bits 2 .. 16 and 33 .. 47
+  EXPECT_EQ(bits_or, lumval::flavour_windows ? 0x0000FFFE0001FFFCull : ~0ull);
 }
 
 }  // namespace
