@@ -11,8 +11,9 @@
 
 namespace lumval::mex {
 
-// The series functions keep fixed-point arrays of n+2 words, at most 1024.
-inline constexpr uint64_t max_function_precision = 1022;
+// The series functions keep fixed-point arrays of n+2 words on the stack, at
+// most 1024; every function gateway takes their range.
+inline constexpr uint64_t max_function_precision = lumval::precheck::kMaxSeriesPrecision;
 
 // A function gateway's arguments: r = f(x) or f(x, y) at precision n.
 struct FunctionArguments {
