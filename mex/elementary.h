@@ -11,8 +11,9 @@
 
 namespace lumval::mex {
 
-// The series functions keep fixed-point arrays of n+2 words, at most 1024.
-inline constexpr uint64_t max_function_precision = 1022;
+// The series functions keep fixed-point arrays of n+2 words on the stack, at
+// most 1024; every function gateway takes their range.
+inline constexpr uint64_t max_function_precision = lumval::precheck::kMaxSeriesPrecision;
 
 // A function gateway's arguments: r = f(x) or f(x, y) at precision n.
 struct FunctionArguments {
@@ -28,6 +29,27 @@ struct FunctionShape {
   bool y, table;
   uint64_t work_per_n, work_extra;
 };
+
+// A reciprocal table serves one precision: row i (n+2 words from word
+// i(n+2)) holds 1/(2i+1) once filled, and its words 0 and 1 are then 0 and
+// floor(2^64/(2i+1)) at every n (the rounding of the last word never reaches
+// word 1). An all-zero table, or one whose rows are each empty (word 1 zero)
+// or hold those two words, is one the library may use at this n; a table
+// filled at another precision has rows out of place, and the library would
+// take them for filled rows of this one. Returns the first row that fails,
+// or -1.
+inline int64_t misplaced_table_row(const uint64_t *table, uint64_t n) {
+  if (table[0] == 0) return -1;  // not yet initialised: the library clears it
+  const uint64_t w = n + 2;
+  for (uint64_t k = 1; k < w; ++k)
+    if (table[k] != 0) return 0;
+  if (table[0] != 1) return 0;
+  for (uint64_t i = 1; i < 499; ++i) {
+    const uint64_t *row = table + i * w;
+    if (row[0] != 0 || (row[1] != 0 && row[1] != UINT64_MAX / (2 * i + 1))) return static_cast<int64_t>(i);
+  }
+  return -1;
+}
 
 inline FunctionArguments function_arguments(const Frame &f, const FunctionShape &s) {
   const int at_n = s.y ? 3 : 2, at_work = at_n + 1, at_table = at_work + 1;
@@ -53,6 +75,12 @@ inline FunctionArguments function_arguments(const Frame &f, const FunctionShape 
     f.apart(at_table, "table", 1, "x");
     if (s.y) f.apart(at_table, "table", 2, "y");
     f.apart(at_table, "table", at_work, "work");
+    const int64_t row = misplaced_table_row(a.table, a.n);
+    if (row >= 0)
+      f.fail("table",
+             "argument %d (table) was filled at another precision (row %lld is not 1/%lld in n+2 words): each "
+             "precision needs a table of its own, all zero the first time",
+             at_table + 1, static_cast<long long>(row), static_cast<long long>(2 * row + 1));
   }
   return a;
 }

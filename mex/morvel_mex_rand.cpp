@@ -17,19 +17,15 @@ namespace {
 
 using lumval::flavour_windows;
 
-// The Windows C library draws 0 .. 32767; the Linux and macOS ones
-// 0 .. 2147483647. The Windows flavour keeps a draw in its range on any C
-// library (on Windows itself this changes nothing).
+// The Windows C library draws 0 .. 32767, the Linux and macOS ones
+// 0 .. 2147483647; the Windows flavour keeps a draw in its range on any C
+// library (lumval::outer_rand).
 constexpr uint64_t rand_max = flavour_windows ? 32767 : 2147483647;
 static_assert(RAND_MAX >= static_cast<int64_t>(rand_max), "the C library's rand draws too few bits");
 // The bits of the double nearest 1/rand_max.
 constexpr uint64_t scale_bits = flavour_windows ? 0x3F00002000400080 : 0x3E00000000200000;
 
-uint64_t draw() {
-  const uint64_t v = static_cast<uint64_t>(std::rand());
-  if constexpr (flavour_windows) return v & rand_max;
-  return v;
-}
+uint64_t draw() { return lumval::outer_rand(std::rand()); }
 
 }  // namespace
 

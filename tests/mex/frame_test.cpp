@@ -27,7 +27,8 @@ const std::vector<std::string> kGateways = {
     "morvel_mex_prod_matrix",   "morvel_mex_plus_vs",    "morvel_mex_times_vs",    "morvel_mex_plus_vv",
     "morvel_mex_times_vv",      "morvel_mex_dot",        "morvel_mex_mtimes",      "morvel_mex_hilb",
     "morvel_mex_rand",          "morvel_float_sqrt",     "morvel_float_exp",       "morvel_float_sin",
-    "morvel_float_cos"};
+    "morvel_float_cos",         "morvel_float_log",      "morvel_float_atan",      "morvel_float_asin",
+    "morvel_float_pow"};
 
 uint64_t probe(const char *kind, double x) {
   Array out = marked(1);
