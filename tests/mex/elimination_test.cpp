@@ -319,13 +319,13 @@ TEST(Elimination, ResidualsAgainstMpfr) {
   }
 }
 
-// The 6 x 6 Hilbert matrix from the reciprocals 1/1 .. 1/11 (1 and then
-// morvel_float_idiv(1, k)), inverted at w = 4, rounds to its integer inverse.
+// The 6 x 6 Hilbert matrix from morvel_mex_hilb's reciprocals 1/1 .. 1/11,
+// inverted at w = 4, rounds to its integer inverse.
 TEST(Elimination, HilbertInverseRoundsToIntegers) {
   const int64_t n = 6, w = 4;
-  Words rec(11 * (w + 1));
-  num(rec, 0, w)[0] = kOne;
-  for (int64_t k = 2; k <= 11; ++k) morvel_float_idiv(num(rec, k - 1, w), num(rec, 0, w), k, w);
+  Array reciprocals = zeros(11 * (w + 1)), count = dbl(11), precision = dbl(w);
+  run("morvel_mex_hilb", {reciprocals.get(), count.get(), precision.get()});
+  const Words rec = read(reciprocals);
   Words H(n * n * (w + 1));
   for (int64_t i = 0; i < n; ++i)
     for (int64_t j = 0; j < n; ++j) std::copy_n(num(rec, i + j, w), w + 1, num(H, i * n + j, w));

@@ -28,7 +28,8 @@ const std::vector<std::string> kGateways = {
     "morvel_mex_times_vv",      "morvel_mex_dot",        "morvel_mex_mtimes",      "morvel_mex_hilb",
     "morvel_mex_rand",          "morvel_float_sqrt",     "morvel_float_exp",       "morvel_float_sin",
     "morvel_float_cos",         "morvel_float_log",      "morvel_float_atan",      "morvel_float_asin",
-    "morvel_float_pow"};
+    "morvel_float_pow",         "morvel_mex_inv",        "morvel_mex_gaussian_elimination",
+    "morvel_mex_lu",            "morvel_mex_det",        "morvel_mex_qr",          "morvel_mex_svd"};
 
 uint64_t probe(const char *kind, double x) {
   Array out = marked(1);
@@ -300,7 +301,7 @@ TEST(Plugins, ExportNeedAndImport) {
       {"morvel_scientific_format", {"mxCreateString"}},
   };
   for (const std::string &gw : kGateways)
-    if (!extra.count(gw)) extra.emplace(gw, std::set<std::string>{"mxGetScalar"});  // the vector and function gateways
+    if (!extra.count(gw)) extra.emplace(gw, std::set<std::string>{"mxGetScalar"});  // the vector, matrix and function gateways
   std::set<std::string> system_libraries = {"libc.so.6", "libm.so.6", "libstdc++.so.6", "libgcc_s.so.1"};
 #if defined(__SANITIZE_ADDRESS__)
   // A sanitizer build: the runtimes are needed and intercept unversioned.
