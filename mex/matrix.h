@@ -1,5 +1,6 @@
-// What the linear-algebra gateways share besides the frame's checks: heap
-// scratch, and numbers and row-major matrices in a run.
+// What the linear-algebra gateways share besides the frame's checks: the
+// stack they take, heap scratch, numbers and row-major matrices in a run,
+// and Householder reflections.
 //
 // Scratch taken from the heap is checked; the gateway releases it on every
 // path, before it raises an error of its own.
