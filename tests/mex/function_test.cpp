@@ -5,7 +5,6 @@
 // touched, the host going on.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <limits>
 
 #include "harness.h"
@@ -254,14 +253,6 @@ TEST(FunctionGateways, LargestPrecisionFitsTheStack) {
   }
 }
 
-struct Refusal {
-  const char *gateway;
-  std::function<std::vector<Array>()> args;
-  int repeat_from, repeat_at;  // argument repeat_at is argument repeat_from again (-1: none)
-  const char *identifier;
-  const char *message;  // the whole message
-};
-
 TEST(FunctionGateways, RefuseBadCallsBeforeTouchingAnything) {
   const int64_t n = 2;
   const Words one = number(1.0, n), minus_two = number(-2.0, n), three = number(3.0, n);
@@ -295,15 +286,7 @@ TEST(FunctionGateways, RefuseBadCallsBeforeTouchingAnything) {
       {"morvel_float_pow", [&] { return args(words(minus_two), words(three), dbl(n), zeros(12), zeros(2000)); }, 0, 1,
        "lumval:morvel_float_pow:overlap", "arguments 1 (r) and 2 (x) must not share storage"},
   };
-  for (const Refusal &c : cases) {
-    const std::vector<Array> owned = c.args();
-    std::vector<const mxArray *> prhs;
-    for (const Array &a : owned) prhs.push_back(a.get());
-    if (c.repeat_at >= 0) prhs.insert(prhs.begin() + c.repeat_at, prhs[c.repeat_from]);
-    const Result r = refused(c.gateway, prhs);
-    EXPECT_EQ(r.identifier, c.identifier) << c.message;
-    EXPECT_EQ(r.message, c.message);
-  }
+  for (const Refusal &c : cases) expect_refusal(c);
   // A positive base may be overwritten by its power.
   Array x = words(number(2.0, n)), y = words(three), an = dbl(n), work = zeros(12), table = zeros(2000);
   ASSERT_EQ(call("morvel_float_pow", 0, {x.get(), x.get(), y.get(), an.get(), work.get(), table.get()}).status, 0);

@@ -113,6 +113,16 @@ Result refused(const std::string &gateway, const std::vector<const mxArray *> &a
   return r;
 }
 
+void expect_refusal(const Refusal &c) {
+  const std::vector<Array> owned = c.args();
+  std::vector<const mxArray *> prhs;
+  for (const Array &a : owned) prhs.push_back(a.get());
+  if (c.repeat_at >= 0) prhs.insert(prhs.begin() + c.repeat_at, prhs[c.repeat_from]);
+  const Result r = refused(c.gateway, prhs);
+  EXPECT_EQ(r.identifier, c.identifier) << c.message;
+  EXPECT_EQ(r.message, c.message);
+}
+
 namespace {
 
 constexpr size_t kThreadStack = size_t{4} << 20;

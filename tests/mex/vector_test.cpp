@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 #include <deque>
-#include <functional>
 
 #include "harness.h"
 #include "lumval.h"
@@ -286,14 +285,6 @@ TEST(Rand, SeededSequenceIsReproducibleAndConsumedInOrder) {
 
 // ---- argument checks ---------------------------------------------------------------------
 
-struct Refusal {
-  const char *gateway;
-  std::function<std::vector<Array>()> args;
-  int repeat_from, repeat_at;  // argument repeat_at is argument repeat_from again (-1: none)
-  const char *identifier;
-  const char *message;  // the whole message
-};
-
 TEST(VectorGateways, RefuseBadCallsBeforeTouchingAnything) {
   constexpr double kTwo30 = 1073741824.0, kTwo31 = 2147483648.0;
   const Words one = {kBias, 0, 0}, two = {kBias, 0, 0, kBias, 0, 0};
@@ -361,15 +352,7 @@ TEST(VectorGateways, RefuseBadCallsBeforeTouchingAnything) {
       {"morvel_mex_plus_vs", [&] { return args(words(two), words(two), dbl(2), dbl(2)); }, 0, 2,
        "lumval:morvel_mex_plus_vs:overlap", "arguments 1 (out) and 3 (s) must not share storage"},
   };
-  for (const Refusal &c : cases) {
-    const std::vector<Array> owned = c.args();
-    std::vector<const mxArray *> prhs;
-    for (const Array &a : owned) prhs.push_back(a.get());
-    if (c.repeat_at >= 0) prhs.insert(prhs.begin() + c.repeat_at, prhs[c.repeat_from]);
-    const Result r = refused(c.gateway, prhs);
-    EXPECT_EQ(r.identifier, c.identifier) << c.message;
-    EXPECT_EQ(r.message, c.message);
-  }
+  for (const Refusal &c : cases) expect_refusal(c);
 }
 
 // Sharing that computes right is not refused: one number written over s, and
