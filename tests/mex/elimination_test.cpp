@@ -538,53 +538,55 @@ TEST(Det, FailedAllocationIsAnError) {
 
 TEST(DenseGateways, ArgumentErrors) {
   const double big = 2147483648.0;
-  const BadCall calls[] = {
+  const Refusal calls[] = {
       // inverse: M, n, w, work
-      {"morvel_mex_inv", arrays(zeros(24), dbl(2), dbl(2)), "lumval:morvel_mex_inv:nrhs",
+      {"morvel_mex_inv", [] { return args(zeros(24), dbl(2), dbl(2)); }, -1, -1, "lumval:morvel_mex_inv:nrhs",
        "morvel_mex_inv needs 4 arguments (M, n, w, work), got 3"},
-      {"morvel_mex_inv", arrays(zeros(24), dbl(2), dbl(0), zeros(6)), "lumval:morvel_mex_inv:precision",
-       "argument 3 (w) must be a precision from 1 to"},
-      // beyond the stack a call may take
-      {"morvel_mex_lu", arrays(zeros(18), dbl(2), dbl(3), zeros(2), dbl(100000), zeros(12)),
-       "lumval:morvel_mex_lu:precision", "argument 5 (w) must be a precision from 1 to"},
-      {"morvel_mex_inv", arrays(zeros(23), dbl(2), dbl(2), zeros(6)), "lumval:morvel_mex_inv:size",
-       "argument 1 (M) must hold at least 24 words of 64 bits (n*2n numbers of w+1 words)"},
-      {"morvel_mex_inv", arrays(zeros(24), dbl(2), dbl(2), zeros(5)), "lumval:morvel_mex_inv:size",
-       "argument 4 (work) must hold at least 6 words"},
-      {"morvel_mex_inv", arrays(make(mxhost_cell, 1, 24), dbl(2), dbl(2), zeros(6)), "lumval:morvel_mex_inv:class",
-       "argument 1 (M) must be a full numeric"},
-      {"morvel_mex_inv", arrays(zeros(24), dbl(big), dbl(2), zeros(6)), "lumval:morvel_mex_inv:size",
-       "argument 2 (n) must be a size below 2^31, got 2147483648"},
-      {"morvel_mex_inv", arrays(zeros(24), dbl(20000), dbl(2), zeros(6)), "lumval:morvel_mex_inv:size",
-       "argument 1 (M) must fit in fewer than 2^31 words, got 2400000000"},
+      {"morvel_mex_inv", [] { return args(zeros(24), dbl(2), dbl(0), zeros(6)); }, -1, -1,
+       "lumval:morvel_mex_inv:precision", "argument 3 (w) must be a precision from 1 to 18504, got 0"},
+      {"morvel_mex_inv", [] { return args(zeros(23), dbl(2), dbl(2), zeros(6)); }, -1, -1, "lumval:morvel_mex_inv:size",
+       "argument 1 (M) must hold at least 24 words of 64 bits (n*2n numbers of w+1 words); it holds 184 bytes"},
+      {"morvel_mex_inv", [] { return args(zeros(24), dbl(2), dbl(2), zeros(5)); }, -1, -1, "lumval:morvel_mex_inv:size",
+       "argument 4 (work) must hold at least 6 words of 64 bits (2 numbers of w+1 words); it holds 40 bytes"},
+      {"morvel_mex_inv", [] { return args(make(mxhost_cell, 1, 24), dbl(2), dbl(2), zeros(6)); }, -1, -1,
+       "lumval:morvel_mex_inv:class", "argument 1 (M) must be a full numeric, char or logical array"},
+      {"morvel_mex_inv", [=] { return args(zeros(24), dbl(big), dbl(2), zeros(6)); }, -1, -1,
+       "lumval:morvel_mex_inv:size", "argument 2 (n) must be a size below 2^31, got 2147483648"},
+      {"morvel_mex_inv", [] { return args(zeros(24), dbl(20000), dbl(2), zeros(6)); }, -1, -1,
+       "lumval:morvel_mex_inv:size",
+       "argument 1 (M) must fit in fewer than 2^31 words, got 2400000000 (n*2n numbers of w+1 words)"},
+      {"morvel_mex_inv", [] { return args(zeros(24), dbl(2), dbl(2)); }, 0, 3, "lumval:morvel_mex_inv:overlap",
+       "arguments 4 (work) and 1 (M) must not share storage"},
       // elimination: M, n, r, w, work
-      {"morvel_mex_gaussian_elimination", arrays(zeros(9), dbl(1), dbl(big), dbl(2), zeros(6)),
-       "lumval:morvel_mex_gaussian_elimination:size", "argument 3 (r) must be a size below 2^31"},
-      {"morvel_mex_gaussian_elimination", arrays(zeros(9), dbl(1), dbl(3), dbl(2), zeros(6)),
+      {"morvel_mex_gaussian_elimination", [=] { return args(zeros(9), dbl(1), dbl(big), dbl(2), zeros(6)); }, -1, -1,
+       "lumval:morvel_mex_gaussian_elimination:size", "argument 3 (r) must be a size below 2^31, got 2147483648"},
+      {"morvel_mex_gaussian_elimination", [] { return args(zeros(9), dbl(1), dbl(3), dbl(2), zeros(6)); }, -1, -1,
        "lumval:morvel_mex_gaussian_elimination:size",
-       "argument 1 (M) must hold at least 12 words of 64 bits (n*(n+r) numbers of w+1 words)"},
+       "argument 1 (M) must hold at least 12 words of 64 bits (n*(n+r) numbers of w+1 words); it holds 72 bytes"},
       // LU: A, m, n, piv, w, work
-      {"morvel_mex_lu", arrays(zeros(18), dbl(2), dbl(3), zeros(1), dbl(2), zeros(12)), "lumval:morvel_mex_lu:size",
-       "argument 4 (piv) must hold at least 2 words"},
-      {"morvel_mex_lu", arrays(zeros(18), dbl(2), dbl(3), zeros(2), dbl(2), zeros(11)), "lumval:morvel_mex_lu:size",
-       "argument 6 (work) must hold at least 12 words of 64 bits (m+2 numbers of w+1 words)"},
-      {"morvel_mex_lu", arrays(zeros(18), dbl(2), dbl(big * 4), zeros(2), dbl(2), zeros(12)),
-       "lumval:morvel_mex_lu:size", "argument 3 (n) must be a size below 2^31"},
+      {"morvel_mex_lu", [] { return args(zeros(18), dbl(2), dbl(3), zeros(1), dbl(2), zeros(12)); }, -1, -1,
+       "lumval:morvel_mex_lu:size",
+       "argument 4 (piv) must hold at least 2 words of 64 bits (m signed integers); it holds 8 bytes"},
+      {"morvel_mex_lu", [] { return args(zeros(18), dbl(2), dbl(3), zeros(2), dbl(2), zeros(11)); }, -1, -1,
+       "lumval:morvel_mex_lu:size",
+       "argument 6 (work) must hold at least 12 words of 64 bits (m+2 numbers of w+1 words); it holds 88 bytes"},
+      {"morvel_mex_lu", [=] { return args(zeros(18), dbl(2), dbl(big * 4), zeros(2), dbl(2), zeros(12)); }, -1, -1,
+       "lumval:morvel_mex_lu:size", "argument 3 (n) must be a size below 2^31, got 8589934592"},
+      {"morvel_mex_lu", [] { return args(zeros(18), dbl(2), dbl(3), zeros(2), dbl(100000), zeros(12)); }, -1, -1,
+       "lumval:morvel_mex_lu:precision",
+       "argument 5 (w) must be a precision from 1 to 18504, got 100000: a larger one needs more than the 1024 KiB "
+       "of stack a gateway call may take"},
+      {"morvel_mex_lu", [] { return args(zeros(18), dbl(2), dbl(3), zeros(2), dbl(2)); }, 0, 5,
+       "lumval:morvel_mex_lu:overlap", "arguments 6 (work) and 1 (A) must not share storage"},
       // det: A, N, w, d
-      {"morvel_mex_det", arrays(zeros(12), dbl(2), dbl(2), zeros(2)), "lumval:morvel_mex_det:size",
-       "argument 4 (d) must hold at least 3 words of 64 bits (w+1)"},
-      {"morvel_mex_det", arrays(zeros(12), dbl(2), make(mxhost_double, 0, 0), zeros(3)), "lumval:morvel_mex_det:class",
-       "argument 3 (w) must not be empty"},
-      {"morvel_mex_det", arrays(zeros(12), dbl(2), dbl(2)), "lumval:morvel_mex_det:nrhs",
+      {"morvel_mex_det", [] { return args(zeros(12), dbl(2), dbl(2), zeros(2)); }, -1, -1, "lumval:morvel_mex_det:size",
+       "argument 4 (d) must hold at least 3 words of 64 bits (w+1); it holds 16 bytes"},
+      {"morvel_mex_det", [] { return args(zeros(12), dbl(2), make(mxhost_double, 0, 0), zeros(3)); }, -1, -1,
+       "lumval:morvel_mex_det:class", "argument 3 (w) must not be empty"},
+      {"morvel_mex_det", [] { return args(zeros(12), dbl(2), dbl(2)); }, -1, -1, "lumval:morvel_mex_det:nrhs",
        "morvel_mex_det needs 4 arguments (A, N, w, d), got 3"},
   };
-  expect_refused(calls);
-
-  // One storage passed as A and work.
-  Array A = zeros(18), m = dbl(2), n = dbl(3), piv = zeros(2), w = dbl(2);
-  const Result r = refused("morvel_mex_lu", {A.get(), m.get(), n.get(), piv.get(), w.get(), A.get()});
-  EXPECT_EQ(r.identifier, "lumval:morvel_mex_lu:overlap");
-  EXPECT_EQ(r.message, "arguments 6 (work) and 1 (A) must not share storage");
+  for (const Refusal &c : calls) expect_refusal(c);
 }
 
 }  // namespace

@@ -904,47 +904,64 @@ TEST(Factorisations, FailedAllocationIsAnError) {
 
 TEST(Factorisations, ArgumentErrors) {
   // 3 x 2 at w = 2: A and Q 18 words, R 12, U 18, s 9, V 12
-  const BadCall calls[] = {
+  const Refusal calls[] = {
       // QR: A, m, n, w, Q, R, wantQ, wantR
-      {"morvel_mex_qr", arrays(zeros(18), dbl(3), dbl(2), dbl(2), zeros(18), zeros(12), dbl(1)),
+      {"morvel_mex_qr", [] { return args(zeros(18), dbl(3), dbl(2), dbl(2), zeros(18), zeros(12), dbl(1)); }, -1, -1,
        "lumval:morvel_mex_qr:nrhs", "morvel_mex_qr needs 8 arguments (A, m, n, w, Q, R, wantQ, wantR), got 7"},
-      {"morvel_mex_qr", arrays(zeros(18), dbl(3), dbl(2), dbl(2), zeros(17), zeros(12), dbl(1), dbl(1)),
-       "lumval:morvel_mex_qr:size", "argument 5 (Q) must hold at least 18 words"},
-      {"morvel_mex_qr", arrays(zeros(18), dbl(3), dbl(2), dbl(2), zeros(18), zeros(11), dbl(0), dbl(1)),
-       "lumval:morvel_mex_qr:size", "argument 6 (R) must hold at least 12 words of 64 bits (min(m,n)*n numbers"},
-      {"morvel_mex_qr", arrays(zeros(17), dbl(3), dbl(2), dbl(2), zeros(0), zeros(0), dbl(0), dbl(0)),
-       "lumval:morvel_mex_qr:size", "argument 1 (A) must hold at least 18 words"},
-      {"morvel_mex_qr", arrays(zeros(18), dbl(3), dbl(2), dbl(2), zeros(18), zeros(12), make(mxhost_cell, 1, 1),
-                             dbl(1)),
-       "lumval:morvel_mex_qr:class", "argument 7 (wantQ) must be a full numeric"},
-      {"morvel_mex_qr", arrays(zeros(18), dbl(3), dbl(2), dbl(0), zeros(18), zeros(12), dbl(1), dbl(1)),
-       "lumval:morvel_mex_qr:precision", "argument 4 (w) must be a precision from 1 to"},
+      {"morvel_mex_qr",
+       [] { return args(zeros(18), dbl(3), dbl(2), dbl(2), zeros(17), zeros(12), dbl(1), dbl(1)); }, -1, -1,
+       "lumval:morvel_mex_qr:size",
+       "argument 5 (Q) must hold at least 18 words of 64 bits (m*n numbers of w+1 words); it holds 136 bytes"},
+      {"morvel_mex_qr",
+       [] { return args(zeros(18), dbl(3), dbl(2), dbl(2), zeros(18), zeros(11), dbl(0), dbl(1)); }, -1, -1,
+       "lumval:morvel_mex_qr:size",
+       "argument 6 (R) must hold at least 12 words of 64 bits (min(m,n)*n numbers of w+1 words); it holds 88 bytes"},
+      {"morvel_mex_qr", [] { return args(zeros(17), dbl(3), dbl(2), dbl(2), zeros(0), zeros(0), dbl(0), dbl(0)); },
+       -1, -1, "lumval:morvel_mex_qr:size",
+       "argument 1 (A) must hold at least 18 words of 64 bits (m*n numbers of w+1 words); it holds 136 bytes"},
+      {"morvel_mex_qr",
+       [] {
+         return args(zeros(18), dbl(3), dbl(2), dbl(2), zeros(18), zeros(12), make(mxhost_cell, 1, 1), dbl(1));
+       },
+       -1, -1, "lumval:morvel_mex_qr:class", "argument 7 (wantQ) must be a full numeric, char or logical array"},
+      {"morvel_mex_qr",
+       [] { return args(zeros(18), dbl(3), dbl(2), dbl(0), zeros(18), zeros(12), dbl(1), dbl(1)); }, -1, -1,
+       "lumval:morvel_mex_qr:precision", "argument 4 (w) must be a precision from 1 to 18503, got 0"},
+      {"morvel_mex_qr", [] { return args(zeros(18), dbl(3), dbl(2), dbl(2), zeros(9), dbl(0), dbl(1)); }, 0, 5,
+       "lumval:morvel_mex_qr:overlap", "arguments 6 (R) and 1 (A) must not share storage"},
       // SVD: A, m, n, w, U, s, V, wantU, wantV
-      {"morvel_mex_svd", arrays(zeros(18), dbl(3), dbl(2), dbl(2), zeros(18), zeros(9), zeros(12), dbl(1)),
-       "lumval:morvel_mex_svd:nrhs", "morvel_mex_svd needs 9 arguments (A, m, n, w, U, s, V, wantU, wantV), got 8"},
-      {"morvel_mex_svd", arrays(zeros(18), dbl(3), dbl(2), dbl(2), zeros(17), zeros(9), zeros(12), dbl(1), dbl(0)),
-       "lumval:morvel_mex_svd:size", "argument 5 (U) must hold at least 18 words of 64 bits (m*min(m,n) numbers"},
-      {"morvel_mex_svd", arrays(zeros(18), dbl(3), dbl(2), dbl(2), zeros(0), zeros(5), zeros(0), dbl(0), dbl(0)),
-       "lumval:morvel_mex_svd:size", "argument 6 (s) must hold at least 6 words of 64 bits (min(m+1,n) numbers"},
-      {"morvel_mex_svd", arrays(zeros(18), dbl(3), dbl(2), dbl(2), zeros(0), zeros(9), zeros(11), dbl(0), dbl(1)),
-       "lumval:morvel_mex_svd:size", "argument 7 (V) must hold at least 12 words of 64 bits (n*n numbers"},
-      {"morvel_mex_svd", arrays(zeros(18), dbl(2147483648.0), dbl(2), dbl(2), zeros(0), zeros(9), zeros(0), dbl(0),
-                              dbl(0)),
-       "lumval:morvel_mex_svd:size", "argument 2 (m) must be a size below 2^31"},
-      {"morvel_mex_svd", arrays(zeros(18), dbl(3), dbl(2), dbl(1e6), zeros(0), zeros(9), zeros(0), dbl(0), dbl(0)),
-       "lumval:morvel_mex_svd:precision", "argument 4 (w) must be a precision from 1 to"},
+      {"morvel_mex_svd",
+       [] { return args(zeros(18), dbl(3), dbl(2), dbl(2), zeros(18), zeros(9), zeros(12), dbl(1)); }, -1, -1,
+       "lumval:morvel_mex_svd:nrhs",
+       "morvel_mex_svd needs 9 arguments (A, m, n, w, U, s, V, wantU, wantV), got 8"},
+      {"morvel_mex_svd",
+       [] { return args(zeros(18), dbl(3), dbl(2), dbl(2), zeros(17), zeros(9), zeros(12), dbl(1), dbl(0)); }, -1,
+       -1, "lumval:morvel_mex_svd:size",
+       "argument 5 (U) must hold at least 18 words of 64 bits (m*min(m,n) numbers of w+1 words); it holds 136 bytes"},
+      {"morvel_mex_svd",
+       [] { return args(zeros(18), dbl(3), dbl(2), dbl(2), zeros(0), zeros(5), zeros(0), dbl(0), dbl(0)); }, -1, -1,
+       "lumval:morvel_mex_svd:size",
+       "argument 6 (s) must hold at least 6 words of 64 bits (min(m+1,n) numbers of w+1 words); it holds 40 bytes"},
+      {"morvel_mex_svd",
+       [] { return args(zeros(18), dbl(3), dbl(2), dbl(2), zeros(0), zeros(9), zeros(11), dbl(0), dbl(1)); }, -1, -1,
+       "lumval:morvel_mex_svd:size",
+       "argument 7 (V) must hold at least 12 words of 64 bits (n*n numbers of w+1 words); it holds 88 bytes"},
+      {"morvel_mex_svd",
+       [] {
+         return args(zeros(18), dbl(2147483648.0), dbl(2), dbl(2), zeros(0), zeros(9), zeros(0), dbl(0), dbl(0));
+       },
+       -1, -1, "lumval:morvel_mex_svd:size", "argument 2 (m) must be a size below 2^31, got 2147483648"},
+      {"morvel_mex_svd",
+       [] { return args(zeros(18), dbl(3), dbl(2), dbl(1e6), zeros(0), zeros(9), zeros(0), dbl(0), dbl(0)); }, -1, -1,
+       "lumval:morvel_mex_svd:precision",
+       "argument 4 (w) must be a precision from 1 to 18503, got 1000000: a larger one needs more than the 1024 KiB "
+       "of stack a gateway call may take"},
+      {"morvel_mex_svd", [] { return args(zeros(18), dbl(3), dbl(2), dbl(2), zeros(9), zeros(0), dbl(1), dbl(0)); },
+       0, 4, "lumval:morvel_mex_svd:overlap", "arguments 5 (U) and 1 (A) must not share storage"},
   };
-  expect_refused(calls);
-  // One storage as A and as a wanted factor.
-  Array A = zeros(18), m = dbl(3), n = dbl(2), w = dbl(2), s = zeros(9), one = dbl(1), zero = dbl(0);
-  Result r = refused("morvel_mex_svd", {A.get(), m.get(), n.get(), w.get(), A.get(), s.get(), A.get(), one.get(),
-                                        zero.get()});
-  EXPECT_EQ(r.identifier, "lumval:morvel_mex_svd:overlap");
-  EXPECT_EQ(r.message, "arguments 5 (U) and 1 (A) must not share storage");
-  r = refused("morvel_mex_qr", {A.get(), m.get(), n.get(), w.get(), s.get(), A.get(), zero.get(), one.get()});
-  EXPECT_EQ(r.identifier, "lumval:morvel_mex_qr:overlap");
+  for (const Refusal &c : calls) expect_refusal(c);
   // An unwanted factor is not looked at: the same storage may stand there.
-  Array R = zeros(12);
+  Array A = zeros(18), m = dbl(3), n = dbl(2), w = dbl(2), R = zeros(12), one = dbl(1), zero = dbl(0);
   EXPECT_EQ(call("morvel_mex_qr", 0, {A.get(), m.get(), n.get(), w.get(), A.get(), R.get(), zero.get(), one.get()})
                 .status,
             0);

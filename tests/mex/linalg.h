@@ -99,34 +99,6 @@ struct Numbers {
   }
 };
 
-// A bad call: the gateway, its arguments, the identifier of the error it
-// raises and the beginning of the error's message.
-struct BadCall {
-  const char *gateway;
-  std::vector<Array> args;
-  const char *identifier;
-  const char *message;
-};
-
-template <typename... A>
-std::vector<Array> arrays(A... a) {
-  std::vector<Array> v;
-  (v.push_back(std::move(a)), ...);
-  return v;
-}
-
-// Each call is refused with its error, creating and changing nothing.
-template <size_t count>
-void expect_refused(const BadCall (&calls)[count]) {
-  for (const BadCall &c : calls) {
-    std::vector<const mxArray *> prhs;
-    for (const Array &a : c.args) prhs.push_back(a.get());
-    const Result r = refused(c.gateway, prhs);
-    EXPECT_EQ(r.identifier, c.identifier) << r.message;
-    EXPECT_EQ(r.message.rfind(c.message, 0), 0u) << c.gateway << ": " << r.message;
-  }
-}
-
 // Calls a gateway in a child process whose address space has only 64 KiB
 // left: "status identifier" of the call, e.g. "1 lumval:morvel_mex_det:memory".
 // (Not under AddressSanitizer, whose shadow memory takes the address space.)
