@@ -77,24 +77,17 @@ extern "C" int64_t morvel_atan_arg_reduction(uint64_t *y, int64_t m) {
 
 extern "C" void morvel_atan_horner(const uint64_t *y, uint64_t *dst, uint64_t *table, int64_t m) {
   m = outer_int(m);
-  if (m < 1 || m > kMaxArrayWords - 1) return;
+  if (m < 2 || m > kMaxArrayWords - 1) return;  // the array products need 3 words
   const i64 e = unbiased(y[0]);
   if (e <= -32 * m - 2) {  // atan y = y to the last word
     copy_words(dst, y, m + 1);
     return;
   }
-  const i64 K = morvel_taylor_tranc_atan(m, e);
-  const i64 w = m + 1;
-  u64 t[kMaxArrayWords];
-  morvel_lumval_to_array(y, e, dst, w);
-  morvel_array_mul(t, dst, dst, w);  // y^2
-  clear_words(dst, w);
-  morvel_invadd(dst, K + 1, table, 1, w);
-  horner_table<false>(dst, t, table, K, w);
+  reciprocal_series<false>(dst, y, e, morvel_taylor_tranc_atan(m, e), table, m);
   if (dst[0] == 1) {  // the sum reached one
     set_number_one(dst, m);
   } else {  // 1/2 <= p < 1
-    morvel_sll_onebit(dst, w);
+    morvel_sll_onebit(dst, m + 1);
     dst[0] = kBias - 1;
   }
   morvel_float_mul(dst, dst, y, m);

@@ -40,21 +40,14 @@ extern "C" void morvel_load_ln2(uint64_t word, uint64_t *dst, int64_t m) {
 
 extern "C" void morvel_array_log(const uint64_t *y, uint64_t *dst, uint64_t *table, int64_t m) {
   m = outer_int(m);
-  if (m < 1 || m > kMaxArrayWords - 1) return;
+  if (m < 2 || m > kMaxArrayWords - 1) return;  // the array products need 3 words
   const i64 e = unbiased(y[0]);
   if (0.8774437510817346 - 32.0 * static_cast<double>(m) >= static_cast<double>(e)) {
     dst[0] = y[0] + 1;  // 2y: the series adds nothing
     copy_words(dst + 1, y + 1, m);
     return;
   }
-  const i64 K = morvel_taylor_tranc_log(m, e);
-  const i64 w = m + 1;
-  u64 t[kMaxArrayWords];
-  morvel_lumval_to_array(y, e, dst, w);
-  morvel_array_mul(t, dst, dst, w);  // y^2
-  clear_words(dst, w);
-  morvel_invadd(dst, K + 1, table, 1, w);
-  horner_table<true>(dst, t, table, K, w);
+  reciprocal_series<true>(dst, y, e, morvel_taylor_tranc_log(m, e), table, m);
   // the sum has integer word 1: under the exponent word of two it reads as 2p
   dst[0] = kTwo;
   morvel_float_mul(dst, dst, y, m);

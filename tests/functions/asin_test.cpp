@@ -105,18 +105,13 @@ std::vector<Words> arguments(Rng &rng, int64_t n, int randoms) {
   return xs;
 }
 
-void against_mpfr(int64_t n, int randoms, bool structured) {
-  Rng rng(static_cast<uint64_t>(n));
+void against_mpfr(int64_t n, const std::vector<Words> &xs) {
   Worst worst;
-  std::vector<Words> xs = arguments(rng, n, randoms);
-  if (!structured) xs.erase(xs.begin(), xs.begin() + 6);
   for (const Words &x : xs) {
-    Mp xm(bits(n)), exact(bits(n + 1) + 64);
-    to_mpfr(xm, x.data(), n);
-    mpfr_asin(exact, xm, MPFR_RNDN);
+    Exact exact(mpfr_asin, x, n);
     Words r;
     const uint64_t g = asin(r, x, n);
-    const double u = internal_units(r, g, exact, n);
+    const double u = internal_units(r, g, exact.v, n);
     worst.see(u, hex(x).substr(0, 60));
     // the series stops at a term of at most 2^56 units, after which the
     // terms fall by at least a quarter each: the tail stays below 2^58.6
@@ -127,27 +122,20 @@ void against_mpfr(int64_t n, int randoms, bool structured) {
 }
 
 TEST(Asin, AgainstMpfr) {
-  for (int64_t n : {2, 3, 8}) against_mpfr(n, 40, true);
-  against_mpfr(40, 8, true);
+  for (int64_t n : {2, 3, 8, 40}) {
+    Rng rng(static_cast<uint64_t>(n));
+    against_mpfr(n, arguments(rng, n, n > 10 ? 8 : 40));
+  }
 }
 
 TEST(Asin, AgainstMpfrAtLargePrecision) {
-  // a few calls: near the threshold the series takes about 154 terms a word
+  // a small argument and one next to one (reflected to a small one) only:
+  // near the threshold the series takes about 154 terms a word
   Rng rng(11);
   for (int64_t n : {200, 1022}) {
     Words small = num(n, kBias - 30, {0x123456789ABCDEFull}), near_one = num(n, kBias - 1);
     for (int64_t i = 1; i <= n; ++i) near_one[static_cast<size_t>(i)] = i < 2 ? ~0ull : rng();
-    for (const Words &x : {small, near_one}) {
-      Mp xm(bits(n)), exact(bits(n + 1) + 64);
-      to_mpfr(xm, x.data(), n);
-      mpfr_asin(exact, xm, MPFR_RNDN);
-      Words r;
-      const uint64_t g = asin(r, x, n);
-      const double u = internal_units(r, g, exact, n);
-      std::printf("asin n=%lld x=%s...: %.3g units of word n+1\n", static_cast<long long>(n),
-                  hex(x).substr(0, 36).c_str(), u);
-      EXPECT_LE(std::fabs(u), std::ldexp(1.0, 60) + kGuardSlack) << "n=" << n;
-    }
+    against_mpfr(n, {small, near_one});
   }
 }
 

@@ -13,14 +13,8 @@ using namespace lvtest;
 
 namespace {
 
-struct Atan {
-  int64_t n;
-  Words work, table;
-  explicit Atan(int64_t n_) : n(n_), work(static_cast<size_t>(2 * n_ + 4), 0xDEAD), table(500 * (n_ + 2), 0) {}
-  uint64_t operator()(Words &r, const Words &x) {
-    r.assign(static_cast<size_t>(n + 1), 0xBEEF);
-    return morvel_float_atan(r.data(), x.data(), n, work.data(), table.data());
-  }
+struct Atan : TableCall {
+  explicit Atan(int64_t n_) : TableCall(morvel_float_atan, n_, 2 * n_ + 4) {}
 };
 
 TEST(Atan, ReductionFlags) {
@@ -100,12 +94,10 @@ TEST(Atan, OddTableFilledOnUseAndInPlace) {
 void against_mpfr(int64_t n, std::vector<Words> xs, Worst &worst) {
   Atan atan(n);
   for (const Words &x : xs) {
-    Mp xm(bits(n)), exact(bits(n + 1) + 64);
-    to_mpfr(xm, x.data(), n);
-    mpfr_atan(exact, xm, MPFR_RNDN);
+    Exact exact(mpfr_atan, x, n);
     Words r;
     const uint64_t g = atan(r, x);
-    const double u = internal_units(r, g, exact, n);
+    const double u = internal_units(r, g, exact.v, n);
     worst.see(u, hex(x).substr(0, 40));
     // the reductions cancel: 17/(y+4) - 4 keeps the division's last-unit
     // error at the exponent of 4 in a result near 1/8, up to 2^7 units

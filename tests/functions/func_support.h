@@ -41,6 +41,34 @@ inline double internal_units(const Words &r, uint64_t g, mpfr_srcptr exact, int6
   return units_at(r, g, exact, n, mpfr_get_exp(exact) - 1);
 }
 
+// fn(x) for a number x of precision n, 64 bits beyond the functions'
+// internal precision, rounded to nearest.
+using MpfrFn = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
+struct Exact {
+  Mp v;
+  Exact(MpfrFn fn, const Words &x, int64_t n) : v(bits(n + 1) + 64) {
+    Mp xm(bits(n));
+    to_mpfr(xm, x.data(), n);
+    fn(v, xm, MPFR_RNDN);
+  }
+};
+
+// A function of one number with a work array and a reciprocal table (log,
+// atan), called with a work array of exactly the stated size and a table
+// that starts all zero and is kept from call to call.
+struct TableCall {
+  using Fn = uint64_t (*)(uint64_t *, const uint64_t *, int64_t, uint64_t *, uint64_t *);
+  Fn fn;
+  int64_t n;
+  Words work, table;
+  TableCall(Fn f, int64_t n_, int64_t work_words)
+      : fn(f), n(n_), work(static_cast<size_t>(work_words), 0xDEAD), table(static_cast<size_t>(500 * (n_ + 2)), 0) {}
+  uint64_t operator()(Words &r, const Words &x) {
+    r.assign(static_cast<size_t>(n + 1), 0xBEEF);
+    return fn(r.data(), x.data(), n, work.data(), table.data());
+  }
+};
+
 // Worst |error| seen, for the summary a differential test prints.
 struct Worst {
   double units = 0;

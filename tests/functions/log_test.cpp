@@ -15,14 +15,8 @@ using namespace lvtest;
 
 namespace {
 
-struct Log {
-  int64_t n;
-  Words work, table;
-  explicit Log(int64_t n_) : n(n_), work(static_cast<size_t>(3 * n_ + 6), 0xDEAD), table(500 * (n_ + 2), 0) {}
-  uint64_t operator()(Words &r, const Words &x) {
-    r.assign(static_cast<size_t>(n + 1), 0xBEEF);
-    return morvel_float_log(r.data(), x.data(), n, work.data(), table.data());
-  }
+struct Log : TableCall {
+  explicit Log(int64_t n_) : TableCall(morvel_float_log, n_, 3 * n_ + 6) {}
 };
 
 TEST(Log, OneIsPlusZeroAndInfinityIsInfinity) {
@@ -115,73 +109,64 @@ TEST(Log, ZeroTableFillsLikeAPrefilledOneAndInPlaceMatches) {
 // Error of ln x: in units of the internal last word of the result when x is
 // away from one, and in units of the internal last word of one (the words of
 // E ln 2 and ln m' that cancel) when x is next to it.
-void against_mpfr(int64_t n, int randoms, Worst &rel, Worst &abs) {
-  Rng rng(static_cast<uint64_t>(1000 + n));
+void against_mpfr(int64_t n, const std::vector<Words> &xs, Worst &rel, Worst &abs) {
   Log log(n);
-  std::vector<Words> xs;
-  for (int k = 0; k < randoms; ++k) {
-    Words x = random_number(rng, n, -200, 200);
-    x[0] &= ~kSign;
-    xs.push_back(x);
-  }
-  // next to one: 1 + small, and 1 - small (exponent -1, mantissa all ones above)
-  for (int64_t drop : {int64_t{1}, int64_t{3}, int64_t{64}, 32 * (n + 1) - 1, 32 * (n + 1) + 5, 64 * n - 1}) {
-    Words up = num(n, kBias);  // 1 + 2^-drop, random bits below
-    up[static_cast<size_t>(1 + (drop - 1) / 64)] |= 1ull << (63 - (drop - 1) % 64);
-    for (int64_t i = 1 + (drop - 1) / 64 + 1; i <= n; ++i) up[static_cast<size_t>(i)] = rng();
-    xs.push_back(up);
-    Words down = up;
-    down[0] = kBias - 1;
-    for (int64_t i = 1; i <= n; ++i) down[static_cast<size_t>(i)] = ~up[static_cast<size_t>(i)];
-    xs.push_back(down);
-  }
   for (const Words &x : xs) {
-    Mp xm(bits(n)), exact(bits(n + 1) + 64);
-    to_mpfr(xm, x.data(), n);
-    mpfr_log(exact, xm, MPFR_RNDN);
+    Exact exact(mpfr_log, x, n);
     Words r;
     const uint64_t g = log(r, x);
-    const long e = mpfr_get_exp(exact) - 1;
     const std::string where = "n=" + std::to_string(n) + " x=" + hex(x).substr(0, 40);
-    if (e >= -1) {
-      const double u = internal_units(r, g, exact, n);
+    if (mpfr_get_exp(exact.v) - 1 >= -1) {
+      const double u = internal_units(r, g, exact.v, n);
       rel.see(u, where);
       EXPECT_LE(std::fabs(u), 16.0 + kGuardSlack) << where;
     } else {
-      const double a = units_at(r, g, exact, n, 0);  // in units of 2^-64(n+1)
+      const double a = units_at(r, g, exact.v, n, 0);  // in units of 2^-64(n+1)
       abs.see(a, where);
       EXPECT_LE(std::fabs(a), 16.0 + kGuardSlack) << where;
     }
   }
+  std::printf("log n=%lld: worst %.3g units of word n+1 (%s); next to one %.3g units of 2^-64(n+1) (%s)\n",
+              static_cast<long long>(n), rel.units, rel.where.c_str(), abs.units, abs.where.c_str());
 }
 
 TEST(Log, AgainstMpfr) {
   for (int64_t n : {2, 3, 8, 40, 200}) {
+    Rng rng(static_cast<uint64_t>(1000 + n));
+    std::vector<Words> xs;
+    for (int k = 0; k < (n > 100 ? 4 : 30); ++k) {
+      Words x = random_number(rng, n, -200, 200);
+      x[0] &= ~kSign;
+      xs.push_back(x);
+    }
+    // next to one: 1 + small, and 1 - small (exponent -1, mantissa all ones above)
+    for (int64_t drop : {int64_t{1}, int64_t{3}, int64_t{64}, 32 * (n + 1) - 1, 32 * (n + 1) + 5, 64 * n - 1}) {
+      Words up = num(n, kBias);  // 1 + 2^-drop, random bits below
+      up[static_cast<size_t>(1 + (drop - 1) / 64)] |= 1ull << (63 - (drop - 1) % 64);
+      for (int64_t i = 1 + (drop - 1) / 64 + 1; i <= n; ++i) up[static_cast<size_t>(i)] = rng();
+      xs.push_back(up);
+      Words down = up;
+      down[0] = kBias - 1;
+      for (int64_t i = 1; i <= n; ++i) down[static_cast<size_t>(i)] = ~up[static_cast<size_t>(i)];
+      xs.push_back(down);
+    }
     Worst rel, abs;
-    against_mpfr(n, n > 100 ? 4 : 30, rel, abs);
-    std::printf("log n=%lld: worst %.3g units of word n+1 (%s); next to one %.3g units of 2^-64(n+1) (%s)\n",
-                static_cast<long long>(n), rel.units, rel.where.c_str(), abs.units, abs.where.c_str());
+    against_mpfr(n, xs, rel, abs);
   }
 }
 
 TEST(Log, AgainstMpfrAtLargePrecision) {
   // a few calls whose series argument is small: about 800 terms each
   const int64_t n = 1022;
-  Log log(n);
   Rng rng(8);
+  std::vector<Words> xs;
   for (uint64_t exp_word : {kBias, kBias + 1000, kBias - 77}) {
     Words x = num(n, exp_word, {0, 0x0000000080000000ull});
     for (int64_t i = 3; i <= n; ++i) x[static_cast<size_t>(i)] = rng();
-    Mp xm(bits(n)), exact(bits(n + 1) + 64);
-    to_mpfr(xm, x.data(), n);
-    mpfr_log(exact, xm, MPFR_RNDN);
-    Words r;
-    const uint64_t g = log(r, x);
-    const long e = mpfr_get_exp(exact) - 1;
-    const double a = units_at(r, g, exact, n, e >= -1 ? e : 0);
-    std::printf("log n=1022 x=%s...: %.3g units\n", hex(x).substr(0, 36).c_str(), a);
-    EXPECT_LE(std::fabs(a), 16.0 + kGuardSlack);
+    xs.push_back(x);
   }
+  Worst rel, abs;
+  against_mpfr(n, xs, rel, abs);
 }
 
 }  // namespace

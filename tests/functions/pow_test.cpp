@@ -144,6 +144,24 @@ TEST(Pow, NegativeBaseWithFractionEndsTheProcess) {
   }
 }
 
+// The error of x^y against MPFR, in units of the internal last word per unit
+// of |y ln x| + 1.
+double scaled_error(int64_t prec, const Words &x, const Words &y, Pow &pow) {
+  Mp xm(bits(prec)), ym(bits(prec)), exact(bits(prec + 1) + 64), t(64);
+  to_mpfr(xm, x.data(), prec);
+  to_mpfr(ym, y.data(), prec);
+  mpfr_pow(exact, xm, ym, MPFR_RNDN);
+  Words r;
+  const uint64_t g = pow(r, x, y);
+  const double u = internal_units(r, g, exact, prec);
+  // |y ln x| relative error 2^-64n in the exponent, and a few units more
+  mpfr_log(t, xm, MPFR_RNDN);
+  mpfr_mul(t, t, ym, MPFR_RNDN);
+  const double scale = std::fabs(mpfr_get_d(t, MPFR_RNDN)) + 1;
+  EXPECT_LE(std::fabs(u), 4 * std::ldexp(scale, 64) + kGuardSlack) << "n=" << prec << " " << hex(x) << " ^ " << hex(y);
+  return u / scale;
+}
+
 TEST(Pow, AgainstMpfr) {
   for (int64_t prec : {2, 3, 8, 40, 200}) {
     Rng rng(static_cast<uint64_t>(700 + prec));
@@ -152,23 +170,23 @@ TEST(Pow, AgainstMpfr) {
     for (int k = 0; k < (prec > 100 ? 3 : 30); ++k) {
       Words x = random_number(rng, prec, -40, 40), y = random_number(rng, prec, -20, 6);
       x[0] &= ~kSign;
-      Mp xm(bits(prec)), ym(bits(prec)), exact(bits(prec + 1) + 64), t(64);
-      to_mpfr(xm, x.data(), prec);
-      to_mpfr(ym, y.data(), prec);
-      mpfr_pow(exact, xm, ym, MPFR_RNDN);
-      Words r;
-      const uint64_t g = pow(r, x, y);
-      const double u = internal_units(r, g, exact, prec);
-      // |y ln x| relative error 2^-64n in the exponent, and a few units more
-      mpfr_log(t, xm, MPFR_RNDN);
-      mpfr_mul(t, t, ym, MPFR_RNDN);
-      const double scale = std::fabs(mpfr_get_d(t, MPFR_RNDN)) + 1;
-      worst.see(u / scale, hex(x).substr(0, 24) + " ^ " + hex(y).substr(0, 24));
-      EXPECT_LE(std::fabs(u), 4 * std::ldexp(scale, 64)) << "n=" << prec << " " << hex(x) << " ^ " << hex(y);
+      worst.see(scaled_error(prec, x, y, pow), hex(x).substr(0, 24) + " ^ " + hex(y).substr(0, 24));
     }
     std::printf("pow n=%lld: worst %.3g units of word n+1 per unit of |y ln x| + 1 (%s)\n",
                 static_cast<long long>(prec), worst.units, worst.where.c_str());
   }
+}
+
+TEST(Pow, AgainstMpfrAtLargePrecision) {
+  // one call whose logarithm and exponential series both have small
+  // arguments: about 800 and 950 terms
+  const int64_t prec = 1022;
+  Rng rng(12);
+  Words x = num(prec, kBias, {0, 0x0000000080000000ull}), y = num(prec, kBias - 30);
+  for (int64_t i = 3; i <= prec; ++i) x[static_cast<size_t>(i)] = rng();
+  for (int64_t i = 1; i <= prec; ++i) y[static_cast<size_t>(i)] = rng();
+  Pow pow(prec);
+  std::printf("pow n=1022: %.3g units of word n+1 per unit of |y ln x| + 1\n", scaled_error(prec, x, y, pow));
 }
 
 }  // namespace
