@@ -1,28 +1,47 @@
-# The differential program of tests/flavours/calls.cpp, linked against the
-# shared library, and its test (label "unit"): in the Linux flavour it records
-# its calls into ${PROJECT_BINARY_DIR}/calls-linux.txt when built and checks
-# that record; in the other flavours it checks against LUMVAL_REFERENCE_CALLS.
+# The differential programs of tests/flavours (calls.cpp: the native
+# interface through the shared library; gateway_calls.cpp: the gateways in
+# our MEX host) and their tests, labelled "flavours". In the Linux flavour
+# each records its calls into ${PROJECT_BINARY_DIR}/<name>-linux.txt when
+# built, and its test checks that record; in the other flavours the test
+# checks against the Linux build's records, found beside
+# LUMVAL_REFERENCE_CALLS (<linux build>/calls-linux.txt).
 set(LUMVAL_REFERENCE_CALLS "" CACHE FILEPATH
-  "The Linux flavour's record of calls (<linux build>/calls-linux.txt) for the other flavours' differential test")
+  "The Linux flavour's record of calls (<linux build>/calls-linux.txt) for the other flavours' differential tests")
 
-function(lumval_add_calls_test)
-  add_executable(lumval_calls ${PROJECT_SOURCE_DIR}/tests/flavours/calls.cpp
-    ${PROJECT_SOURCE_DIR}/tests/support/words.cpp)
-  target_include_directories(lumval_calls PRIVATE ${PROJECT_SOURCE_DIR}/tests/support ${PROJECT_SOURCE_DIR})
-  target_link_libraries(lumval_calls PRIVATE lumval)
-  target_compile_options(lumval_calls PRIVATE ${LUMVAL_WARNINGS})
+# lumval_add_calls_test(<name> <source> <labels> <libraries>...): the program
+# lumval_<name> and its test flavours.<name>_<flavour>.
+function(lumval_add_calls_test name source labels)
+  set(target lumval_${name})
+  add_executable(${target} ${PROJECT_SOURCE_DIR}/tests/flavours/${source})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE ${ARGN})
+  target_compile_options(${target} PRIVATE ${LUMVAL_WARNINGS})
   if(LUMVAL_FLAVOUR STREQUAL "linux")
-    set(record ${PROJECT_BINARY_DIR}/calls-linux.txt)
-    add_custom_command(TARGET lumval_calls POST_BUILD
-      COMMAND lumval_calls record ${record}
-      COMMENT "Recording the Linux flavour's calls into ${record}"
+    set(record ${PROJECT_BINARY_DIR}/${name}-linux.txt)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${target} record ${record}
+      COMMENT "Recording the Linux flavour's ${name} into ${record}"
       VERBATIM)
   elseif(LUMVAL_REFERENCE_CALLS)
-    set(record ${LUMVAL_REFERENCE_CALLS})
+    get_filename_component(dir ${LUMVAL_REFERENCE_CALLS} DIRECTORY)
+    set(record ${dir}/${name}-linux.txt)
   else()
-    message(STATUS "LUMVAL_REFERENCE_CALLS not set: the calls are not compared with the Linux flavour's")
+    message(STATUS "LUMVAL_REFERENCE_CALLS not set: ${name} is not compared with the Linux flavour's")
     return()
   endif()
-  add_test(NAME flavours.calls_${LUMVAL_FLAVOUR} COMMAND lumval_calls check ${record})
-  set_tests_properties(flavours.calls_${LUMVAL_FLAVOUR} PROPERTIES LABELS "unit;flavours")
+  add_test(NAME flavours.${name}_${LUMVAL_FLAVOUR} COMMAND ${target} check ${record})
+  set_tests_properties(flavours.${name}_${LUMVAL_FLAVOUR} PROPERTIES LABELS "flavours;${labels}")
+endfunction()
+
+# The native interface, through the shared library.
+function(lumval_add_library_calls_test)
+  lumval_add_calls_test(calls calls.cpp unit lumval lumval_test_words)
+endfunction()
+
+# The gateways, in our MEX host (after they are built).
+function(lumval_add_gateway_calls_test)
+  lumval_add_calls_test(gateway_calls gateway_calls.cpp mex lumval lumval_mex_harness)
+  if(TARGET lumval_gateway_calls)
+    add_dependencies(lumval_gateway_calls ${LUMVAL_MEX_GATEWAYS})
+  endif()
 endfunction()

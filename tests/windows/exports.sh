@@ -4,8 +4,8 @@
 # lumval.dll exports only names of the library (morvel_...), among them every
 # routine of the public header; each <gateway>.mexw64 exports mexFunction
 # alone, imports the MATLAB API functions with 64-bit sizes by their _730
-# names, and imports nothing but lumval.dll, libmx.dll, libmex.dll and the
-# system's C runtime and kernel.
+# names, and imports nothing but lumval.dll (every gateway but the random
+# one), libmx.dll, libmex.dll and the system's C runtime and kernel.
 set -euo pipefail
 objdump=$1 dll=$2 header=$3 mexdir=$4
 shift 4
@@ -32,6 +32,13 @@ echo "lumval.dll: $(grep -c . <<<"$exported") names, $(grep -c . <<<"$native") n
 for gw in "$@"; do
   plugin=$mexdir/$gw.mexw64
   [ "$(exports "$plugin")" = mexFunction ] || fail "$gw exports: $(exports "$plugin" | tr '\n' ' ')"
+  # every gateway but the random one imports from lumval.dll
+  uses_library=$(imports "$plugin" | grep -c '^lumval\.dll ' || true)
+  if [ "$gw" = morvel_mex_rand ]; then
+    [ "$uses_library" = 0 ] || fail "$gw imports from lumval.dll"
+  else
+    [ "$uses_library" != 0 ] || fail "$gw imports nothing from lumval.dll"
+  fi
   while read -r from name; do
     case $from:$name in
       lumval.dll:morvel_*) ;;

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "harness.h"
 #include "lumval.h"
@@ -20,6 +23,18 @@ using lvtest::Rng;
 
 namespace {
 
+// The gateways of this build, from LUMVAL_WINDOWS_GATEWAYS ("a;b;...").
+std::vector<std::string> gateways() {
+  std::vector<std::string> all;
+  std::string list = LUMVAL_WINDOWS_GATEWAYS;
+  for (size_t at = 0; at <= list.size();) {
+    const size_t end = std::min(list.find(';', at), list.size());
+    all.push_back(list.substr(at, end - at));
+    at = end + 1;
+  }
+  return all;
+}
+
 Words number(const char *text, int64_t n) {
   Words x(static_cast<size_t>(n + 1));
   morvel_float_atolv(text, x.data(), n);
@@ -27,10 +42,7 @@ Words number(const char *text, int64_t n) {
 }
 
 TEST(WindowsGateways, LoadAndExportMexFunctionOnly) {
-  for (const char *gw : {"morvel_float_add", "morvel_float_sub", "morvel_float_mul", "morvel_float_div",
-                         "morvel_float_lt", "morvel_float_ltolv", "morvel_float_dtolv", "morvel_float_lvtod",
-                         "morvel_float_ctolv", "morvel_convert_pow", "morvel_fixed_format",
-                         "morvel_scientific_format"}) {
+  for (const std::string &gw : gateways()) {
     const Plugin &p = plugin(gw);
     ASSERT_NE(p.handle, nullptr) << gw;
     EXPECT_NE(p.entry, nullptr) << gw;
@@ -182,6 +194,35 @@ TEST(WindowsGateways, DoublesAndDecimalOutput) {
       }
     }
   }
+}
+
+// morvel_mex_rand on Windows: 15-bit draws (RAND_MAX 32767), d = r times the
+// double nearest 1/32767 (bits 0x3F00002000400080).
+TEST(WindowsGateways, RandomNumbersFromFifteenBitDraws) {
+  ASSERT_EQ(RAND_MAX, 32767);
+  const int64_t w = 3;
+  const size_t cnt = 5;
+  std::srand(97);
+  std::vector<uint64_t> draws(cnt * (2 * w + 1));
+  for (uint64_t &v : draws) v = static_cast<uint64_t>(std::rand());
+  std::srand(97);
+  Array out = marked(cnt * (w + 1)), ac = dbl(cnt), aw = dbl(w);
+  const Result r = call("morvel_mex_rand", 0, {out.get(), ac.get(), aw.get()});
+  ASSERT_EQ(r.status, 0) << r.message;
+  const Words got = read(out);
+  const double scale = std::bit_cast<double>(uint64_t{0x3F00002000400080});
+  EXPECT_EQ(scale, 1.0 / 32767);
+  for (size_t i = 0; i < cnt; ++i) {
+    const uint64_t *d = draws.data() + i * (2 * w + 1);
+    Words want(w + 1);
+    for (int64_t j = 1; j <= w; ++j) want[j] = (d[2 * j - 2] << 32) + d[2 * j - 1];
+    const uint64_t bits = std::bit_cast<uint64_t>(static_cast<double>(d[2 * w]) * scale);
+    want[0] = (bits >> 52) + 0x3FFFFFFFFFFFFC00;
+    want[1] = (bits << 12) | (want[1] >> 52);
+    EXPECT_EQ(hex(Words(got.begin() + i * (w + 1), got.begin() + (i + 1) * (w + 1))), hex(want)) << i;
+  }
+  // the draw r = RAND_MAX gives d = 1: a number in [1, 1 + 2^-52)
+  EXPECT_EQ(std::bit_cast<uint64_t>(32767 * scale), 0x3FF0000000000000u);
 }
 
 }  // namespace
