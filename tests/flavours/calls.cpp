@@ -1,9 +1,6 @@
 // Every routine of the native interface on a fixed table of operands, in the
-// flavour of this build, written as words:
-//   lumval_calls record FILE   writes one line per call (the Linux flavour's
-//                              record is the reference of the others)
-//   lumval_calls check FILE    runs the same calls and compares them with the
-//                              record FILE of the Linux flavour
+// flavour of this build, written as words, one line per call (record.h: the
+// Linux flavour's record is the reference of the others).
 // The table leaves out the calls on which the flavours differ by design
 // (ltolv beyond 32 bits, infinity/infinity, infinite operands of the product
 // kernels called directly, products above 719 words, the first-nonzero
@@ -13,14 +10,14 @@
 // return, and the check expects exactly that.
 #include <cinttypes>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "kernels/flavour.h"
 #include "lumval.h"
+#include "record.h"
 #include "words.h"
 
 using namespace lvtest;
@@ -408,84 +405,39 @@ void fortran() {
   }
 }
 
-std::string format_line(const Line &l, const Words &words) {
+std::string format_line(const Line &l) {
   std::string s = l.key + ":";
   char buf[24];
-  for (uint64_t w : words) {
+  for (uint64_t w : l.words) {
     std::snprintf(buf, sizeof buf, " %" PRIx64, w);
     s += buf;
   }
   return s;
 }
 
-Words expected_here(const Line &linux_line) {
-  Words w = linux_line.words;
-  if (linux_line.rule == Rule::guard32 && lumval::flavour_windows) w.back() >>= 32;
-  return w;
+// The Linux record's line as this flavour gives it: the Windows flavour's
+// functions return the high half of the recorded guard word, the last word.
+std::string expected_here(const Line &l, const std::string &recorded) {
+  if (l.rule != Rule::guard32 || !lumval::flavour_windows) return recorded;
+  const size_t blank = recorded.rfind(' ');
+  if (blank == std::string::npos) return recorded;
+  char buf[24];
+  const uint64_t guard = std::strtoull(recorded.c_str() + blank + 1, nullptr, 16);
+  std::snprintf(buf, sizeof buf, "%" PRIx64, guard >> 32);
+  return recorded.substr(0, blank + 1) + buf;
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (argc != 3 || (std::strcmp(argv[1], "record") != 0 && std::strcmp(argv[1], "check") != 0)) {
-    std::fprintf(stderr, "usage: %s record|check FILE\n", argv[0]);
-    return 2;
-  }
   Rng rng(20240611);
   core(rng);
   arrays(rng);
   conversions();
   functions();
   fortran();
-
-  if (std::strcmp(argv[1], "record") == 0) {
-    std::ofstream out(argv[2], std::ios::binary);
-    for (const Line &l : lines) out << format_line(l, l.words) << "\n";
-    out.close();
-    if (!out) {
-      std::fprintf(stderr, "cannot write %s\n", argv[2]);
-      return 1;
-    }
-    std::printf("%zu calls recorded\n", lines.size());
-    return 0;
-  }
-
-  // The record holds the Linux flavour's words: this flavour's expectation
-  // follows from them and each line's rule.
-  std::ifstream in(argv[2], std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "cannot read %s\n", argv[2]);
-    return 1;
-  }
-  size_t passed = 0, failed = 0;
-  std::string recorded;
-  for (const Line &l : lines) {
-    if (!std::getline(in, recorded)) recorded.clear();
-    // parse the recorded words back
-    Line reference{l.key, l.rule, {}};
-    const size_t colon = recorded.rfind(':');
-    if (colon != std::string::npos && recorded.compare(0, colon, l.key) == 0) {
-      const char *p = recorded.c_str() + colon + 1;
-      char *end = nullptr;
-      for (uint64_t w = std::strtoull(p, &end, 16); end != p; w = std::strtoull(p, &end, 16)) {
-        reference.words.push_back(w);
-        p = end;
-      }
-    }
-    const Words want = reference.words.empty() ? Words{} : expected_here(reference);
-    if (!reference.words.empty() && want == l.words) {
-      ++passed;
-      continue;
-    }
-    if (++failed <= 20) {
-      std::printf("differs: %s\n  Linux record: %s\n  this flavour: %s\n", l.key.c_str(), recorded.c_str(),
-                  format_line(l, l.words).c_str());
-    }
-  }
-  if (std::getline(in, recorded)) {
-    std::printf("the record has more calls than this program\n");
-    ++failed;
-  }
-  std::printf("%zu passed, %zu failed\n", passed, failed);
-  return failed == 0 ? 0 : 1;
+  std::vector<std::string> text;
+  for (const Line &l : lines) text.push_back(format_line(l));
+  return record_or_check(argc, argv, text,
+                         [](size_t i, const std::string &recorded) { return expected_here(lines[i], recorded); });
 }

@@ -1,20 +1,18 @@
 // Every gateway on a fixed table of arguments, run in our MEX host in the
 // flavour of this build, written as words (every argument array after the
-// call, and the created result):
-//   lumval_gateway_calls record FILE   (the Linux flavour's record)
-//   lumval_gateway_calls check FILE    compares with the Linux record
+// call, and the created result), one line per call (record.h: the Linux
+// flavour's record is the reference of the others).
 // Left out: the expression gateway (no Windows build of it) and the random
 // gateway (the C libraries' generators differ); the integer-to-number
 // gateway takes values of 32 bits, the range common to the flavours.
 #include <cinttypes>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "harness.h"
 #include "lumval.h"
+#include "record.h"
 
 using namespace mextest;
 using lvtest::kBias;
@@ -169,46 +167,11 @@ void matrix_gateways(lvtest::Rng &rng) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (argc != 3 || (std::strcmp(argv[1], "record") != 0 && std::strcmp(argv[1], "check") != 0)) {
-    std::fprintf(stderr, "usage: %s record|check FILE\n", argv[0]);
-    return 2;
-  }
   lvtest::Rng rng(4101);
   scalar_gateways(rng);
   function_gateways();
   vector_gateways(rng);
   matrix_gateways(rng);
-
-  if (std::strcmp(argv[1], "record") == 0) {
-    std::ofstream out(argv[2], std::ios::binary);
-    for (const std::string &l : lines) out << l << "\n";
-    out.close();
-    if (!out) {
-      std::fprintf(stderr, "cannot write %s\n", argv[2]);
-      return 1;
-    }
-    std::printf("%zu gateway calls recorded\n", lines.size());
-    return 0;
-  }
-  std::ifstream in(argv[2], std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "cannot read %s\n", argv[2]);
-    return 1;
-  }
-  size_t passed = 0, failed = 0;
-  std::string recorded;
-  for (const std::string &l : lines) {
-    if (!std::getline(in, recorded)) recorded = "(missing)";
-    if (recorded == l) {
-      ++passed;
-    } else if (++failed <= 10) {
-      std::printf("differs:\n  Linux record: %.600s\n  this flavour: %.600s\n", recorded.c_str(), l.c_str());
-    }
-  }
-  if (std::getline(in, recorded)) {
-    std::printf("the record has more calls than this program\n");
-    ++failed;
-  }
-  std::printf("%zu passed, %zu failed\n", passed, failed);
-  return failed == 0 ? 0 : 1;
+  // the gateways give the same words in every flavour
+  return lvtest::record_or_check(argc, argv, lines, [](size_t, const std::string &recorded) { return recorded; });
 }

@@ -3,13 +3,14 @@
 // its results against the same calls of lumval.dll, and the Windows
 // flavour's integer-value argument.
 #include <gtest/gtest.h>
-#include <windows.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "harness.h"
