@@ -2,7 +2,10 @@
 %
 % Numbers live in the caller's uint64 arrays (n+1 words for precision n); the
 % gateways write their results into them in place, so every result gets an
-% array of its own from zeros(..., 'uint64'). Decimal text takes two calls:
+% array of its own from zeros(..., 'uint64'), made where it is used (never a
+% literal or a copy of another variable, which share their storage). A bad
+% call raises an error lumval:<gateway>:<what> and changes nothing; the
+% session goes on. Decimal text takes two calls:
 % morvel_convert_pow splits a number into a decimal exponent and a digit
 % array, and a formatter turns them into text under a format control word
 % (bits 0-15 the digit-array length n+2, bits 16-31 the decimal places,
@@ -51,3 +54,12 @@ morvel_float_etolv('(1+#pi)/3', x, n);
 printf('(1 + pi) / 3 from an expression: %s\n', decimal(x, n, 30, @morvel_fixed_format));
 printf('as a double: %.17g\n', morvel_float_lvtod(x));
 printf('e < pi ? %d\n', morvel_float_lt(e, p, n));
+
+zero = number(n);
+morvel_float_sub(zero, p, p, n);
+printf('pi - pi: %s\n', decimal(zero, n, 5, @morvel_scientific_format));
+try
+  morvel_float_etolv('1 + #Pi', number(n), n);  % a blank and a constant that does not exist
+catch err
+  printf('refused: %s\n  %s\n', err.identifier, err.message);
+end

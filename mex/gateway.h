@@ -9,9 +9,11 @@
 //
 // Every check raises a MATLAB error (mexErrMsgIdAndTxt, identifier
 // "lumval:<gateway>:<what>") before the gateway writes anything or calls the
-// library, so a bad call leaves the caller's arrays as they were. The error
-// unwinds the gateway's frame without running destructors: nothing here has
-// one.
+// library, so a bad call leaves the caller's arrays as they were. Whatever
+// would end the process inside the library (a malformed text, a domain
+// error) or overflow the host's stack (stack.h) is refused this way first:
+// a gateway never ends the MATLAB session. The error unwinds the gateway's
+// frame without running destructors: nothing here has one.
 #pragma once
 
 #include <cstdarg>
@@ -20,25 +22,22 @@
 #include <cstring>
 
 #include "flavour.h"
-#include "conversion/expression.h"
+#include "conversion/precheck.h"
 #include "lumval.h"
 #include "mex_api.h"
+#include "stack.h"
 
 namespace lumval::mex {
 
 // 64 KiB: the text argument of etolv and ctolv (at most 65535 characters and
 // the NUL), and the output of the two formatters.
-inline constexpr size_t text_buffer_bytes = 0x10000;
+inline constexpr size_t text_buffer_bytes = stack::text_buffer;
 
 // The conversions and the expression evaluator keep precision-sized buffers
 // of 1024 words on the stack.
 inline constexpr uint64_t max_buffered_precision = 1022;
 // The constant tables hold 1025 words.
 inline constexpr uint64_t max_constant_precision = 1024;
-
-// The evaluator ends the process when parentheses nest deeper than this; the
-// gateway refuses such a text first (lumval::detail::expression_depth).
-inline constexpr int64_t max_expression_depth = lumval::detail::kMaxExpressionDepth;
 
 // ---- scalar conversions ------------------------------------------------------
 
@@ -95,17 +94,46 @@ struct Frame {
   int nrhs;
   const mxArray **prhs;
 
-  [[noreturn]] void fail(const char *what, const char *format, ...) const
-      __attribute__((format(printf, 3, 4))) {
+  [[noreturn]] void raise(const char *what, const char *message) const {
     char identifier[128];
-    char message[512];
     std::snprintf(identifier, sizeof identifier, "lumval:%s:%s", gateway, what);
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(message, sizeof message, format, args);
-    va_end(args);
     mexErrMsgIdAndTxt(identifier, "%s", message);
     __builtin_unreachable();
+  }
+
+  // Formats the message and raises it; never returns (so the callers'
+  // va_end is not reached: the error unwinds their frames).
+  [[noreturn]] void vraise(const char *what, const char *format, va_list args) const {
+    char message[512];
+    std::vsnprintf(message, sizeof message, format, args);
+    raise(what, message);
+  }
+
+  [[noreturn]] void fail(const char *what, const char *format, ...) const
+      __attribute__((format(printf, 3, 4))) {
+    va_list args;
+    va_start(args, format);
+    vraise(what, format, args);
+  }
+
+  // Refuses the call (domain) unless `inside`: the answer of the library's
+  // own status-returning domain test, asked before the routine that would
+  // end the process runs, e.g. with a test `defined` of the function:
+  //   f.domain(defined(x, n), "argument 2 (x) must not be negative");
+  void domain(bool inside, const char *format, ...) const __attribute__((format(printf, 3, 4))) {
+    if (inside) return;
+    va_list args;
+    va_start(args, format);
+    vraise("domain", format, args);
+  }
+
+  // Refuses the call (length) unless `fits`: a text, or a count of elements,
+  // beyond what the library or the gateway can take.
+  void length(bool fits, const char *format, ...) const __attribute__((format(printf, 3, 4))) {
+    if (fits) return;
+    va_list args;
+    va_start(args, format);
+    vraise("length", format, args);
   }
 
   // The call must have at least `count` right-hand arguments, named in `names`.
@@ -157,18 +185,27 @@ struct Frame {
 
   uint64_t count(int i, const char *name) const { return count_from(scalar(i, name)); }
 
-  // A precision from lo to hi.
-  uint64_t precision(int i, const char *name, uint64_t lo, uint64_t hi) const {
+  // A precision from lo to hi. With `need`, the stack that the library's
+  // scratch takes at precision n (stack.h), also one whose scratch fits the
+  // stack budget of a gateway call.
+  uint64_t precision(int i, const char *name, uint64_t lo, uint64_t hi,
+                     uint64_t (*need)(uint64_t) = nullptr) const {
     const uint64_t n = count(i, name);
-    if (n < lo || n > hi) {
-      if (hi == UINT64_MAX)
-        fail("precision", "argument %d (%s) must be a precision of at least %llu, got %llu", i + 1,
-             name, static_cast<unsigned long long>(lo), static_cast<unsigned long long>(n));
-      fail("precision", "argument %d (%s) must be a precision from %llu to %llu, got %llu", i + 1,
-           name, static_cast<unsigned long long>(lo), static_cast<unsigned long long>(hi),
-           static_cast<unsigned long long>(n));
-    }
-    return n;
+    const bool fits = need == nullptr || stack::fits(need(n));
+    if (n >= lo && n <= hi && fits) return n;
+    if (need != nullptr) hi = stack::largest_fitting(need, lo, hi);
+    if (hi == UINT64_MAX)
+      fail("precision", "argument %d (%s) must be a precision of at least %llu, got %llu", i + 1, name,
+           static_cast<unsigned long long>(lo), static_cast<unsigned long long>(n));
+    if (!fits)
+      fail("precision",
+           "argument %d (%s) must be a precision from %llu to %llu, got %llu: a larger one needs more than "
+           "the %llu KiB of stack a gateway call may take",
+           i + 1, name, static_cast<unsigned long long>(lo), static_cast<unsigned long long>(hi),
+           static_cast<unsigned long long>(n), static_cast<unsigned long long>(stack::budget / 1024));
+    fail("precision", "argument %d (%s) must be a precision from %llu to %llu, got %llu", i + 1, name,
+         static_cast<unsigned long long>(lo), static_cast<unsigned long long>(hi),
+         static_cast<unsigned long long>(n));
   }
 
   int32_t option(int i, const char *name) const { return option_from(scalar(i, name)); }
@@ -192,10 +229,15 @@ struct Frame {
     if (!mxIsChar(arg(i))) fail("class", "argument %d (%s) must be a char array", i + 1, name);
   }
 
-  // Copies a text argument into the buffer: at most its first 65535
-  // characters and the NUL. The status of the copy is not looked at.
-  void copy_text(int i, char *buffer) const {
-    api::get_string(arg(i), buffer, text_buffer_bytes);
+  // Copies a text argument into the buffer of text_buffer_bytes: refused
+  // (length) when it has more than 65535 characters or does not fit. Returns
+  // its number of characters (a NUL among them ends the text in the buffer).
+  size_t copy_text(int i, const char *name, char *buffer) const {
+    const size_t characters = mxGetNumberOfElements(arg(i));
+    length(characters < text_buffer_bytes && api::get_string(arg(i), buffer, text_buffer_bytes) == 0,
+           "argument %d (%s) must be a text of at most %zu characters, got %zu", i + 1, name,
+           text_buffer_bytes - 1, characters);
+    return characters;
   }
 };
 
@@ -207,12 +249,13 @@ inline int64_t outer_precision(uint64_t n) { return outer_int(static_cast<int64_
 
 using RoundedOperation = uint64_t (*)(uint64_t *, const uint64_t *, const uint64_t *, int64_t);
 
-// add, sub, mul, div: z = x op y rounded to nearest, in place.
-inline void rounded_operation(const char *gateway, RoundedOperation operation, int nrhs,
-                              const mxArray *prhs[]) {
+// add, sub, mul, div: z = x op y rounded to nearest, in place. `need` is the
+// operation's stack at precision n (null: none that grows with n).
+inline void rounded_operation(const char *gateway, RoundedOperation operation,
+                              uint64_t (*need)(uint64_t), int nrhs, const mxArray *prhs[]) {
   const Frame f{gateway, nrhs, prhs};
   f.need_arguments(4, "z, x, y, n");
-  const uint64_t n = f.precision(3, "n", 2, UINT64_MAX);
+  const uint64_t n = f.precision(3, "n", 1, UINT64_MAX, need);
   uint64_t *z = f.number(0, "z", n);
   const uint64_t *x = f.number(1, "x", n);
   const uint64_t *y = f.number(2, "y", n);
@@ -251,6 +294,7 @@ inline void format_gateway(const char *gateway, bool scientific, Formatter forma
            "a text of up to %llu bytes; the limit is %llu",
            static_cast<unsigned long long>(places), static_cast<long long>(e10),
            static_cast<unsigned long long>(bytes), static_cast<unsigned long long>(text_buffer_bytes));
+  static_assert(stack::fits(stack::text_buffer + stack::formatter));
   char text[text_buffer_bytes];
   std::memset(text, 0, sizeof text);
   formatter(control, d, e10, text);

@@ -24,18 +24,10 @@
 
 namespace lumval::mex::api {
 
-// Octave's mxGetString copies nothing when the text does not fit the buffer.
-// A gateway still sees the first length-1 characters, as with MATLAB's copy.
+// 0 when the whole text and its NUL fit the buffer (Octave then copies it;
+// it copies nothing when the text does not fit).
 inline int get_string(const mxArray *a, char *buffer, size_t length) {
-  int status = mxGetString(a, buffer, static_cast<mwSize>(length));
-  if (status != 0 && length > 0 && mxIsChar(a)) {
-    const mxChar *chars = mxGetChars(a);
-    size_t count = mxGetNumberOfElements(a);
-    if (count > length - 1) count = length - 1;
-    for (size_t i = 0; i < count; ++i) buffer[i] = static_cast<char>(chars[i]);
-    buffer[count] = '\0';
-  }
-  return status;
+  return mxGetString(a, buffer, static_cast<mwSize>(length));
 }
 
 }  // namespace lumval::mex::api

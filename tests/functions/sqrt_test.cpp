@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "child.h"
 #include "func_oracle.h"
@@ -101,6 +103,86 @@ TEST(Sqrt, WithinTheIterationsErrorOfTheExactRoot) {
     }
     RecordProperty("spread_n" + std::to_string(s.n), std::to_string(lo) + " .. " + std::to_string(hi));
     std::printf("n=%lld: error %.3f .. %.3f units\n", static_cast<long long>(s.n), lo, hi);
+  }
+}
+
+// The iteration as written: every product through morvel_array_mul at n+1
+// words, in slots of n+2 words.
+Words literal_sqrt(const Words &x, int64_t n, uint64_t &g) {
+  const int64_t s = n + 2, w = n + 1;
+  Words A(s, 0), Y(s, 0), Z(s, 0), C(s, 0);
+  const int64_t E = static_cast<int64_t>(x[0] - kBias), k = E >> 1;
+  const uint64_t p = static_cast<uint64_t>(E) & 1;
+  if (p == 0) {
+    A[0] = 1;
+    std::copy(x.begin() + 1, x.end(), A.begin() + 1);
+  } else {
+    A[0] = 2 + (x[1] >> 63);
+    for (int64_t i = 1; i < n; ++i) A[i] = (x[i] << 1) | (x[i + 1] >> 63);
+    A[n] = x[n] << 1;
+  }
+  const uint64_t bits = ((1023 + p) << 52) | (x[1] >> 12);
+  double d;
+  std::memcpy(&d, &bits, 8);
+  const double q = 1.0 / std::sqrt(d);
+  uint64_t qb;
+  std::memcpy(&qb, &q, 8);
+  if (q == 1.0) {
+    Y[0] = 1;
+  } else {
+    Y[1] = (qb << 11) | kSign;
+  }
+  C[0] = 3;
+  for (int64_t b = 50; b < 64 * w; b *= 2) {
+    morvel_array_mul(Z.data(), Y.data(), Y.data(), w);
+    morvel_array_mul(Z.data(), Z.data(), A.data(), w);
+    morvel_array_sub(Z.data(), C.data(), Z.data(), w);
+    morvel_array_mul(Z.data(), Z.data(), Y.data(), w);
+    Y[0] = Z[0] >> 1;
+    for (int64_t i = 1; i <= n + 1; ++i) Y[i] = (Z[i] >> 1) | (Z[i - 1] << 63);
+  }
+  morvel_array_mul(Z.data(), Y.data(), A.data(), w);
+  Words r(n + 1);
+  g = 0;
+  if (Z[0] == 1) {
+    r[0] = kBias + static_cast<uint64_t>(k);
+    std::copy(Z.begin() + 1, Z.begin() + n + 1, r.begin() + 1);
+  } else if (Z[0] >= 2) {
+    r[0] = kBias + 1 + static_cast<uint64_t>(k);
+    for (int64_t i = 1; i <= n; ++i) r[i] = (Z[i] >> 1) | (Z[i - 1] << 63);
+    g = Z[n] << 63;
+  } else {
+    r[0] = kBias - 1 + static_cast<uint64_t>(k);
+    for (int64_t i = 1; i <= n; ++i) r[i] = (Z[i] << 1) | (Z[i + 1] >> 63);
+  }
+  return r;
+}
+
+// The first pass forms only the partial products of the seed's words: the
+// same words as the steps as written, at every width.
+TEST(Sqrt, SameWordsAsTheStepsAsWritten) {
+  Rng rng(19);
+  for (int64_t n = 1; n <= 40; ++n) {
+    for (int i = 0; i < 40; ++i) {
+      Words x = random_number(rng, n, -70, 70);
+      x[0] &= ~kSign;
+      if (i == 0) std::fill(x.begin() + 1, x.end(), 0);  // a seed of exactly one
+      if (i == 1) std::fill(x.begin() + 1, x.end(), ~0ull);
+      Words r(n + 1);
+      uint64_t g_want = 0;
+      const uint64_t g = sqrt_of(r, x, n);
+      ASSERT_EQ(r, literal_sqrt(x, n, g_want)) << "n=" << n << " " << hex(x);
+      ASSERT_EQ(g, g_want) << "n=" << n << " " << hex(x);
+    }
+  }
+  for (int64_t n : {100, 718, 719, 720}) {
+    Words x = random_number(rng, n, -70, 70);
+    x[0] &= ~kSign;
+    Words r(n + 1);
+    uint64_t g_want = 0;
+    const uint64_t g = sqrt_of(r, x, n);
+    EXPECT_EQ(r, literal_sqrt(x, n, g_want)) << "n=" << n;
+    EXPECT_EQ(g, g_want) << "n=" << n;
   }
 }
 

@@ -61,4 +61,10 @@ struct Result {
 // for max(nlhs, 1) results, as MATLAB gives).
 Result call(const std::string &gateway, int nlhs, std::initializer_list<const mxArray *> args);
 
+// As call, on a thread of its own whose stack is filled with a pattern first;
+// *stack_bytes is how much of that stack the call used beyond what an empty
+// thread uses. The thread has 4 MiB.
+Result call_measured(const std::string &gateway, int nlhs, std::initializer_list<const mxArray *> args,
+                     size_t *stack_bytes);
+
 }  // namespace mextest

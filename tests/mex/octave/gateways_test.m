@@ -57,15 +57,14 @@ check(e, [bias, p(2:4)], 'etolv #pi/2');
 morvel_float_etolv('1+2*3', e, 3);
 check(e, [0x4000000000000001u64, 0xC000000000000000u64, 0x0u64, 0x0u64], 'etolv 1+2*3');
 
-% Octave copies nothing from a text longer than the buffer; the gateway still
-% sees the first 65535 characters: the last value it reads is 123.
-long_text = ['0', repmat('+1', 1, 32765), '+', repmat('1234567890', 1, 447)];
-check(numel(long_text), 70002, 'long text');
+% A text of 65535 characters is read whole (a longer one is refused).
+long_text = ['0', repmat('+1', 1, 32766), '00'];
+check(numel(long_text), 65535, 'long text');
 q = zeros(1, 3, 'uint64');
 morvel_float_etolv(long_text, q, 2);
 v = zeros(1, 3, 'uint64');
-morvel_float_ltolv(v, 32765 + 123, 2);
-check(q, v, 'etolv of 70002 characters');
+morvel_float_ltolv(v, 32765 + 100, 2);
+check(q, v, 'etolv of 65535 characters');
 
 % ---- decimal output ----
 ex = zeros(1, 1, 'int64'); d = zeros(1, 5, 'uint64');
@@ -78,6 +77,21 @@ one = [bitor(bias, 0x8000000000000000u64), 0x0u64, 0x0u64, 0x0u64];
 morvel_convert_pow(one, ex, d, 3);
 check(ex, int64(0), 'convert_pow -1 exponent'); check(d, [0x1u64, 0x0u64, 0x0u64, 0x0u64, 0x0u64], 'convert_pow -1 digits');
 
+% Zero formats as zeros, with the sign the control word gives.
+for zero = {zeros(1, 4, 'uint64'), [0x8000000000000000u64, 0x0u64, 0x0u64, 0x0u64]}
+  ex = zeros(1, 1, 'int64'); d = zeros(1, 5, 'uint64');
+  morvel_convert_pow(zero{1}, ex, d, 3);
+  check(morvel_scientific_format(uint64(5) + bitshift(uint64(4), 16), d, ex), '0.0000e+0', 'scientific 0');
+  morvel_convert_pow(zero{1}, ex, d, 3);
+  check(morvel_fixed_format(bitor(uint64(5) + bitshift(uint64(2), 16), 0x8000000000000000u64), d, ex), '-0.00', ...
+        'fixed -0');
+end
+% Precision 1, as the library allows.
+ten = zeros(1, 2, 'uint64'); ex = zeros(1, 1, 'int64'); d = zeros(1, 3, 'uint64');
+morvel_float_ltolv(ten, 10, 1);
+morvel_convert_pow(ten, ex, d, 1);
+check(morvel_scientific_format(uint64(3) + bitshift(uint64(3), 16), d, ex), '1.000e+1', 'convert_pow at n = 1');
+
 % ---- the frame's scalar conversions ----
 out = zeros(1, 1, 'uint64');
 probes = {'count', 3.9, 0x3u64; 'count', 2^63, 0x8000000000000000u64; 'count', 2^64 - 2048, 0xFFFFFFFFFFFFF800u64;
@@ -87,3 +101,25 @@ for k = 1:rows(probes)
   frame_probe(probes{k, 1}, probes{k, 2}, out);
   check(out, probes{k, 3}, sprintf('%s of %g', probes{k, 1}, probes{k, 2}));
 end
+
+% ---- results in fresh arrays ----
+% Octave shares a value between variables (and with a literal in a function)
+% until one of them is changed by assignment; a gateway writes into the
+% storage it is given. Every result array is therefore made fresh with
+% zeros(..., 'uint64') where it is used, in every pass of a loop.
+function values = passes(count)
+  values = zeros(1, count);
+  for k = 1:count
+    z = zeros(1, 3, 'uint64');
+    x = zeros(1, 3, 'uint64');
+    morvel_float_ltolv(x, k, 2);
+    morvel_float_add(z, x, x, 2);
+    values(k) = morvel_float_lvtod(z);
+  end
+end
+check(passes(3), [2 4 6], 'fresh arrays, first run');
+check(passes(3), [2 4 6], 'fresh arrays, second run');
+kept = zeros(1, 3, 'uint64');
+fresh = zeros(1, 3, 'uint64');
+morvel_float_ltolv(fresh, 9, 2);
+check(kept, zeros(1, 3, 'uint64'), 'another array made by zeros is untouched');
