@@ -245,6 +245,35 @@ LUMVAL_API uint64_t morvel_float_asin(uint64_t *r, const uint64_t *x, int64_t n,
  * Not thread-safe beyond what rand() is. */
 LUMVAL_API void morvel_float_rand(uint64_t *r, int64_t n);
 
+/* ---- Fortran interface ------------------------------------------------------
+ * Fortran programs reach the number arithmetic, comparison, integer
+ * conversions and roundings, the fixed-point array kernels, etolv, ctolv,
+ * dtolv, lvtod, the elementary functions (sqrt, exp, log, sin, cos, atan,
+ * asin, pow, pow_long, modf, ceil, floor, fmod, init_reciprocal_table) and
+ * the formatter below through entries named after them: stem_f77 takes each
+ * number, array, work array and reciprocal table as the address of its words,
+ * stem_f90 as the address of a cell (a 64-bit word holding that address);
+ * both take every scalar by reference and return the routine's result.
+ * Exported with one and with two trailing underscores (morvel_float_add_f77_,
+ * morvel_float_add_f77__, ...). The entries are not declared here: C callers
+ * use the routines above.
+ */
+
+/* x as a Fortran E or F field into out[0 .. len-1], blank-padded, no NUL.
+ * instruction: "E12.4", "F8.2", "E", "F.3", ... (w and d default to 6); any
+ * other letter gives the hexadecimal word text; an unreadable instruction is
+ * reported in out as "Unkown Format Instruction : <instruction>". Zeros print
+ * as 0 (with d places), infinities as "Infty" / "-Infty". A text longer than
+ * the field starts at byte 0; nothing is written beyond len bytes.
+ * Takes under 200 KB of stack. */
+LUMVAL_API void morvel_float_fortran_format(char *out, const char *instruction, const uint64_t *x, int64_t n,
+                                            int64_t len);
+/* "compiled at Mmm dd yyyy hh:mm:ss" in a static buffer, rewritten by every
+ * call (not for two threads at once). */
+LUMVAL_API const char *morvel_version(void);
+/* Replaces the first NUL of text by a blank. */
+LUMVAL_API void morvel_trim_c_null(char *text);
+
 #ifdef __cplusplus
 }
 #endif
