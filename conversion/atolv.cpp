@@ -21,8 +21,10 @@ constexpr i64 kDigitCapacity = 65535;
 // far inside 64 bits (and below 2^61, as the power-of-ten step needs).
 constexpr i64 kExponentCap = 2000000000000000000;
 constexpr i64 kHugeDecimalExponent = 1400000000000000000;
-constexpr i64 kMaxExponent = i64{1} << 62;        // t above this overflows
-constexpr i64 kMinExponent = -((i64{1} << 62) - 1);  // t below this underflows
+// t at or above this overflows (t + bias would be the infinity exponent);
+// t at or below kMinExponent underflows (t + bias would be the zero exponent)
+constexpr i64 kMaxExponent = i64{1} << 62;
+constexpr i64 kMinExponent = -((i64{1} << 62) - 1);
 
 constexpr u64 kPow10[] = {1, 10, 100, 1000, 10000, 100000};
 
@@ -140,11 +142,11 @@ extern "C" void morvel_float_atolv(const char *text, uint64_t *dest, int64_t n) 
   morvel_array_mul(M, M, S, l);  // R in [1, 20)
   const int s = M[0] != 0 ? top_bit(M[0]) : 0;
   i64 t = E + s;
-  if (t > kMaxExponent) {
+  if (t >= kMaxExponent) {
     write_overflow(dest, sign, n);
     return;
   }
-  if (t < kMinExponent) {
+  if (t <= kMinExponent) {
     write_zero(dest, sign, n);
     return;
   }
@@ -157,7 +159,7 @@ extern "C" void morvel_float_atolv(const char *text, uint64_t *dest, int64_t n) 
     while (i >= 1 && ++dest[i] == 0) --i;
     if (i == 0) {  // carried out of word 1 (at once when m = 0)
       ++t;
-      if (t > kMaxExponent) {
+      if (t >= kMaxExponent) {
         write_overflow(dest, sign, n);
         return;
       }

@@ -13,6 +13,13 @@
  * Every routine takes its destination first (conversions from text and from
  * doubles take their source first), then operands, then the precision.
  * The destination may be one of the operands.
+ *
+ * Smallest precision: n = 1 for every routine that takes n (fixed-point
+ * arrays: 1 word). Below it a routine reads and writes nothing and returns 0,
+ * with three exceptions: morvel_float_lt compares the exponent words alone;
+ * at n = 0 the conversions into numbers (ltolv, ulong, atolv, ctolv, htolv,
+ * dtolv) write the exponent word alone; morvel_float_etolv evaluates at that
+ * precision, through routines that write at most word 0.
  */
 #ifndef LUMVAL_H
 #define LUMVAL_H

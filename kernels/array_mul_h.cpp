@@ -49,6 +49,7 @@ constexpr auto kFixed = make_table(std::make_integer_sequence<int, kFixedWords -
 }  // namespace
 
 extern "C" uint64_t morvel_array_mul_h(uint64_t *c, const uint64_t *a, const uint64_t *b, int64_t n) {
+  if (n < 1) return 0;  // no words: nothing is read or written
   if (n >= 3 && n <= kFixedWords && use_bmi2_adx()) return kFixed[static_cast<size_t>(n - 3)](c, a, b);
   u64 e[n + 2];  // estimate of product words 0 .. n+1
   high_half_product(e, a, b, n, n);

@@ -9,9 +9,11 @@ using namespace lumval;
 using namespace lumval::detail;
 
 extern "C" uint64_t morvel_array_mul_k(uint64_t *c, const uint64_t *a, const uint64_t *b, int64_t n) {
+  if (n < 1) return 0;  // no words: nothing is read or written
   u64 p[engine_workspace_words(n)];  // product words 0 .. 2n-1 first
   engine_product(p, a, b, n);
-  const u64 below = p[n + 1];
+  // at width 1 the product has no word below the result to round on
+  const u64 below = n >= 2 ? p[n + 1] : 0;
   bool up = below > kSign;
   if (below == kSign) {
     u64 rest = 0;

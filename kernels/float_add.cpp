@@ -442,6 +442,7 @@ LUMVAL_INLINE u64 sub_aligned(u64 *c, const u64 *x, const u64 *y, i64 n, u64 ex,
 }
 
 LUMVAL_INLINE u64 add_or_sub(u64 *c, const u64 *a, const u64 *b, i64 n, u64 flip) {
+  if (n < 1) return 0;  // below one mantissa word: nothing is read or written
   const u64 ea = a[0];
   const u64 eb = b[0] ^ flip;
   if (is_zero(ea)) {  // a is tested first: 0 + y is y's words, signed as y

@@ -130,6 +130,7 @@ inline void subtract_divisor(u64 *nr, const u64 *b, i64 k) {
 extern "C" uint64_t morvel_float_div(uint64_t *c, const uint64_t *a, const uint64_t *b, int64_t n) {
   using namespace lumval;
   using namespace lumval::detail;
+  if (n < 1) return 0;  // below one mantissa word: nothing is read or written
   const u64 ea_word = a[0], eb_word = b[0];
   const u64 sign = sign_of(ea_word ^ eb_word);
 

@@ -6,12 +6,13 @@ using namespace lumval;
 
 namespace {
 
+// n = 0 writes the exponent word alone; below that nothing is written.
 void from_magnitude(uint64_t *c, u64 sign, u64 v, int64_t n) {
   for (int64_t i = 0; i <= n; ++i) c[i] = 0;
-  if (v == 0) return;
+  if (v == 0 || n < 0) return;
   const int p = top_bit(v);
   // the bits below the leading one, left-aligned (nothing when p = 0)
-  c[1] = p == 0 ? 0 : v << (64 - p);
+  if (n >= 1) c[1] = p == 0 ? 0 : v << (64 - p);
   c[0] = sign | (kBias + static_cast<u64>(p));
 }
 

@@ -7,6 +7,7 @@
 using namespace lumval;
 
 extern "C" uint64_t morvel_float_mul(uint64_t *c, const uint64_t *a, const uint64_t *b, int64_t n) {
+  if (n < 1) return 0;  // below one mantissa word: nothing is read or written
   if constexpr (flavour_windows) {
     return morvel_float_mul_h(c, a, b, n);
   }

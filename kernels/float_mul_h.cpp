@@ -67,6 +67,7 @@ constexpr auto kFixed = make_table(std::make_integer_sequence<int, kFixedWords -
 }  // namespace
 
 extern "C" uint64_t morvel_float_mul_h(uint64_t *c, const uint64_t *a, const uint64_t *b, int64_t n) {
+  if (n < 1) return 0;  // below one mantissa word: nothing is read or written
   const u64 sign = (a[0] ^ b[0]) & kSign;
   if constexpr (!flavour_macos) {  // the macOS flavour tests infinities in morvel_float_mul
     if (is_inf(a[0]) || is_inf(b[0])) {

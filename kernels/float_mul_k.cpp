@@ -11,6 +11,7 @@ using namespace lumval;
 using namespace lumval::detail;
 
 extern "C" uint64_t morvel_float_mul_k(uint64_t *c, const uint64_t *a, const uint64_t *b, int64_t n) {
+  if (n < 1) return 0;  // below one mantissa word: nothing is read or written
   const u64 ea = a[0], eb = b[0];
   const u64 sign = (ea ^ eb) & kSign;
   if constexpr (flavour_linux) {  // the other flavours test zeros only here

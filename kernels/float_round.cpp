@@ -32,13 +32,16 @@ extern "C" void morvel_float_round_chop(uint64_t *, uint64_t, int64_t) {}
 
 extern "C" void morvel_float_round_near(uint64_t *c, uint64_t g, int64_t n) {
   constexpr u64 half = 0x8000000000000000ull;
+  if (n < 1) return;
   if (g > half || (g == half && (c[n] & 1))) add_units(c, 1, n);
 }
 
 extern "C" void morvel_float_round_plus(uint64_t *c, uint64_t g, int64_t n) {
+  if (n < 1) return;
   if (g != 0 && !sign_of(c[0])) add_units(c, g == kAllOnes ? 2 : 1, n);
 }
 
 extern "C" void morvel_float_round_minus(uint64_t *c, uint64_t g, int64_t n) {
+  if (n < 1) return;
   if (g != 0 && sign_of(c[0])) add_units(c, g == kAllOnes ? 2 : 1, n);
 }

@@ -300,6 +300,10 @@ void half_product(u64 *r, i64 o, const u64 *x, i64 nx, const u64 *y, i64 ny, i64
 }  // namespace
 
 void engine_product(u64 *ws, const u64 *x, const u64 *y, i64 s) {
+  if (s == 1) {  // one word has no halves to split
+    ws[1] = mul_wide(x[0], y[0], ws[0]);
+    return;
+  }
   if (use_bmi2_adx()) {
     engine<true>(ws, x, y, s);
   } else {

@@ -40,7 +40,7 @@ inline constexpr i64 kHighHalfMaxWords = 719;
 // size rounded up to even. The product ends in its words 0 .. 2s-1.
 constexpr i64 engine_workspace_words(i64 s) { return 7 * (s + (s & 1)); }
 
-// ws[0 .. 2s-1] = x[0 .. s-1] * y[0 .. s-1] exactly; s >= 2; ws has
+// ws[0 .. 2s-1] = x[0 .. s-1] * y[0 .. s-1] exactly; s >= 1; ws has
 // engine_workspace_words(s) words and overlaps neither operand.
 void engine_product(u64 *ws, const u64 *x, const u64 *y, i64 s);
 

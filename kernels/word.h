@@ -1,6 +1,8 @@
 // Word-level helpers shared by the kernels. Internal to the library.
 #pragma once
 
+#include <immintrin.h>
+
 #include <cstdint>
 
 #include "flavour.h"
@@ -32,14 +34,14 @@ inline u64 mul_wide(u64 a, u64 b, u64 &hi) {
 // a + b + carry_in; carry_out in {0,1}.
 inline u64 add_carry(u64 a, u64 b, unsigned carry_in, unsigned &carry_out) {
   unsigned long long r;
-  carry_out = __builtin_ia32_addcarryx_u64(static_cast<unsigned char>(carry_in), a, b, &r);
+  carry_out = _addcarry_u64(static_cast<unsigned char>(carry_in), a, b, &r);
   return r;
 }
 
 // a - b - borrow_in; borrow_out in {0,1}.
 inline u64 sub_borrow(u64 a, u64 b, unsigned borrow_in, unsigned &borrow_out) {
   unsigned long long r;
-  borrow_out = __builtin_ia32_sbb_u64(static_cast<unsigned char>(borrow_in), a, b, &r);
+  borrow_out = _subborrow_u64(static_cast<unsigned char>(borrow_in), a, b, &r);
   return r;
 }
 

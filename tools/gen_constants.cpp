@@ -20,6 +20,7 @@
 //                  V = sum B_k, U = sum B_k H_k, B_k = (N^k / k!)^2,
 //                  ln N = 14 ln 2.
 #include <algorithm>
+#include <bit>
 #include <cinttypes>
 #include <cmath>
 #include <cstdarg>
@@ -29,13 +30,13 @@
 #include <vector>
 
 #include "lumval.h"
-#include "word.h"
-
-using namespace lumval;
 
 namespace {
 
+using u64 = uint64_t;
 using Array = std::vector<u64>;
+
+constexpr u64 kBias = 0x3FFFFFFFFFFFFFFFull;  // exponent bias of the number format
 
 constexpr int64_t kTableWords = 1025;
 constexpr int64_t kKept = 1023;                // significant fraction words of a table
@@ -291,7 +292,7 @@ Array table_words(const Approx &v, int64_t scale_log2, const char *what) {
   }
   if (!(s.err < kMaxError)) fail("%s: error bound %g too large", what, s.err);
   const u64 cut = s.a[kKept + 1];
-  if (cut == 0 || cut == kAllOnes)
+  if (cut == 0 || cut == ~u64{0})
     fail("%s: the truncation lies within the error bound (word %" PRId64 " = %016" PRIx64 ")", what, kKept + 1, cut);
   std::fprintf(stderr, "gen_constants: %s within %.3g units of word %" PRId64 "\n", what, s.err, kFrac);
   Array w(kTableWords, 0);
@@ -306,10 +307,10 @@ Array fixed_table(const Approx &v, const char *what) { return table_words(v, 0, 
 Array number_table(const Approx &v, const char *what) {
   int64_t p;  // floor(log2 v)
   if (v.a[0] != 0) {
-    p = top_bit(v.a[0]);
+    p = 63 - std::countl_zero(v.a[0]);
   } else {
     if (v.a[1] == 0) fail("%s: value too small", what);
-    p = -static_cast<int64_t>(clz(v.a[1])) - 1;
+    p = -static_cast<int64_t>(std::countl_zero(v.a[1])) - 1;
     if (p < -63) fail("%s: value too small", what);  // the scaling below is one word multiplier
   }
   Array w = table_words(v, -p, what);

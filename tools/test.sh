@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything, and runs the whole test suite:
-# the optimised build first, then the unit tests again under ASan and UBSan.
+# the optimised build with every test first, then the unit tests again under
+# ASan and UBSan, built once with g++ and once with clang. Every build turns
+# compiler warnings into errors.
+# LUMVAL_JOBS sets the parallelism (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
-jobs=$(nproc)
+jobs=${LUMVAL_JOBS:-$(nproc)}
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DLUMVAL_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build -j"$jobs" --output-on-failure
 
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMVAL_SANITIZE=ON \
-  -DLUMVAL_BUILD_BENCH=OFF -DLUMVAL_BUILD_MEX=OFF >/dev/null
-cmake --build build-sanitize -j"$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-sanitize -L unit -j"$jobs" --output-on-failure
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+sanitized_unit_tests() {  # build directory, C compiler, C++ compiler
+  CC=$2 CXX=$3 cmake -S . -B "$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMVAL_SANITIZE=ON -DLUMVAL_WERROR=ON \
+    -DLUMVAL_BUILD_BENCH=OFF -DLUMVAL_BUILD_MEX=OFF -DLUMVAL_BUILD_OCTAVE=OFF >/dev/null
+  cmake --build "$1" -j"$jobs"
+  ctest --test-dir "$1" -L unit -j"$jobs" --output-on-failure
+}
+sanitized_unit_tests build-sanitize gcc g++
+sanitized_unit_tests build-clang clang clang++

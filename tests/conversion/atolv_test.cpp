@@ -98,6 +98,26 @@ TEST(Atolv, OverflowAndUnderflow) {
   }
 }
 
+// The binary exponent t lands exactly on the bounds: 2^62 is the overflow
+// result (all-ones mantissa words) and -(2^62 - 1) a clean zero of the
+// literal's sign, never the infinity or zero exponent over finite words.
+TEST(Atolv, ExponentExactlyOnTheBounds) {
+  const char *const top = "1.46891344727789689773422799971961064748e1388255822130839283";
+  const char *const bottom = "2.12742282793520903478244697740512070141e-1388255822130839283";
+  for (int64_t n : {1, 2, 5}) {
+    const Words ones(static_cast<size_t>(n), kOnes), zeros_n(static_cast<size_t>(n), 0);
+    for (uint64_t sign : {uint64_t{0}, kSign}) {
+      const std::string minus = sign ? "-" : "";
+      Words want = ones;
+      want.insert(want.begin(), sign | kInf);
+      EXPECT_EQ(read(minus + top, n), want) << "n=" << n << " " << minus << top;
+      want = zeros_n;
+      want.insert(want.begin(), sign);
+      EXPECT_EQ(read(minus + bottom, n), want) << "n=" << n << " " << minus << bottom;
+    }
+  }
+}
+
 std::string join(std::initializer_list<std::string> parts) {
   std::string s;
   for (const std::string &p : parts) s += p;

@@ -417,6 +417,9 @@ TEST(FloatAddMpfr, EveryAlignmentLargerN) {
 
 TEST(FloatAddMpfr, WordBoundariesAtN300) { sweep(300, 2, 106); }
 
+// One mantissa word is the smallest precision of addition and subtraction.
+TEST(FloatAddMpfr, EveryAlignmentSingleWord) { sweep(1, 24, 110); }
+
 // The runs have a BMI2 path and a portable one; both must give the same bits.
 TEST(FloatAddMpfr, PortablePath) {
   struct Restore {

@@ -120,6 +120,26 @@ TEST_P(PathParam, KaratsubaIsTheRoundedExactProduct) {
   }
 }
 
+// Widths 1 and 2, below the widths the series use, follow the same
+// definitions: at width 1 there is no word below the result to round on.
+Result one_word_product(const Words &a, const Words &b) {
+  const unsigned __int128 p = static_cast<unsigned __int128>(a[0]) * b[0];
+  return {Words{static_cast<uint64_t>(p)}, static_cast<uint64_t>(p >> 64)};
+}
+
+TEST_P(PathParam, WidthsOneAndTwo) {
+  Rng rng(45);
+  for (int64_t n : {1, 2}) {
+    for (int r = 0; r < 400; ++r) {
+      Words a = random_array(rng, n), b = random_array(rng, n);
+      if (r % 4 == 1) std::fill(a.begin(), a.end(), ~0ull);
+      check(morvel_array_mul_h, n == 1 ? one_word_product : high_half_reference, a, b, "array_mul_h");
+      check(morvel_array_mul_k, n == 1 ? one_word_product : exact_reference, a, b, "array_mul_k");
+      check(morvel_array_mul, n == 1 ? one_word_product : high_half_reference, a, b, "array_mul");
+    }
+  }
+}
+
 TEST_P(PathParam, DispatchAtThreshold) {
   Rng rng(44);
   for (int64_t n : {718, 719, 720, 1022}) {

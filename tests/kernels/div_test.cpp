@@ -243,6 +243,19 @@ TEST(FloatDiv, WithinOneUnitOfTheExactQuotientAndGuardBounds) {
   });
 }
 
+// One mantissa word is the smallest precision of the division.
+TEST(FloatDiv, SingleWord) {
+  on_both_paths([] {
+    Rng rng(62);
+    for (int rep = 0; rep < 4000; ++rep) {
+      const Words a = rep & 1 ? structured_number(rng, 1) : random_number(rng, 1, -8, 8);
+      const Words b = rep & 2 ? structured_number(rng, 1) : random_number(rng, 1, -8, 8);
+      check_quotient(a, b, 1);
+      if (HasFatalFailure()) return;
+    }
+  });
+}
+
 // The mulx/adcx/adox path and the portable one give the same words and guard.
 TEST(FloatDiv, CpuPathsAgree) {
   Rng rng(73);

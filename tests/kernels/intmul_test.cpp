@@ -100,6 +100,32 @@ std::vector<int64_t> integers(Rng &rng) {
 
 const int64_t kPrecisions[] = {2, 3, 5, 17, 64, 300, 1022};
 
+// One mantissa word is the smallest precision of both: exact words and guard.
+TEST(IntMulDiv, SingleWord) {
+  Rng rng(47);
+  Mp x(bits(1)), p(bits(1) + 64), q(bits(1) + 128);
+  for (int64_t k : integers(rng)) {
+    for (int rep = 0; rep < 20; ++rep) {
+      const Words a = random_number(rng, 1, -100, 100);
+      to_mpfr(x, a.data(), 1);
+      mpfr_mul_si(p, x, k, MPFR_RNDN);  // exact
+      Words c(2);
+      const uint64_t g = morvel_float_imul(c.data(), a.data(), k, 1);
+      if (k != 0) {
+        const Cut want = cut(p, 1);
+        ASSERT_EQ(c, want.c) << "imul k=" << k << " a=" << hex(a);
+        ASSERT_EQ(g, want.guard()) << "imul k=" << k << " a=" << hex(a);
+      }
+      if (k == 0) continue;
+      const bool inexact = mpfr_div_si(q, x, k, MPFR_RNDZ) != 0;
+      morvel_float_idiv(c.data(), a.data(), k, 1);
+      Cut want = cut(q, 1);
+      want.sticky = want.sticky || inexact;
+      ASSERT_EQ(c, want.c) << "idiv k=" << k << " a=" << hex(a);
+    }
+  }
+}
+
 TEST(IntMul, MatchesMpfrExactlyAndRoundsLikeRndn) {
   Rng rng(41);
   for (bool portable : {false, true}) {

@@ -245,6 +245,33 @@ TEST_P(PathParam, ResultMayShareStorageWithOperands) {
   }
 }
 
+// One mantissa word is the smallest precision of the products: the Karatsuba
+// kernel gives the exact truncation and guard, the high-half product its
+// bound, and the dispatch takes the high-half product.
+TEST_P(PathParam, SingleWord) {
+  Rng rng(2718);
+  for (int i = 0; i < 3000; ++i) {
+    Words a = random_number(rng, 1), b = random_number(rng, 1);
+    if (i % 3 == 1) a[1] = kOnes;
+    if (i % 5 == 2) b[1] = i % 2 ? kOnes : 0;
+    const Cut exact = exact_product(a, b, 1);
+    Words ck(2), ch(2), cm(2);
+    const uint64_t gk = morvel_float_mul_k(ck.data(), a.data(), b.data(), 1);
+    ASSERT_EQ(hex(ck), hex(exact.c)) << hex(a) << " " << hex(b);
+    ASSERT_EQ(gk, exact.guard()) << hex(a) << " " << hex(b);
+    const uint64_t gh = morvel_float_mul_h(ch.data(), a.data(), b.data(), 1);
+    ASSERT_EQ(hex(ch), hex(exact.c)) << hex(a) << " " << hex(b);
+    if (gh == kOnes) {  // reserved: the bound 2n passed 64 bits
+      ASSERT_GE(exact.next, kOnes - 2) << hex(a) << " " << hex(b);
+    } else {
+      ASSERT_LT(exact.next, gh);
+      ASSERT_LE(gh - exact.next, 2u);  // 2n: the product of one word is exact
+    }
+    ASSERT_EQ(morvel_float_mul(cm.data(), a.data(), b.data(), 1), gh);
+    ASSERT_EQ(cm, ch);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, PathParam, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool> &p) { return p.param ? "portable" : "cpu"; });
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "mex/host/mxhost.h"
+#include "mxhost.h"
 #include "oracle.h"
 
 namespace mextest {
