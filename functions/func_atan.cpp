@@ -83,7 +83,7 @@ extern "C" int64_t morvel_atan_arg_reduction(uint64_t *y, int64_t m) {
 
 extern "C" void morvel_atan_horner(const uint64_t *y, uint64_t *dst, uint64_t *table, int64_t m) {
   m = outer_int(m);
-  if (m < 2 || m > kMaxArrayWords - 1) return;  // the array products need 3 words
+  if (m < 1 || m > kMaxArrayWords - 1) return;
   const i64 e = unbiased(y[0]);
   if (e <= -32 * m - 2) {  // atan y = y to the last word
     copy_words(dst, y, m + 1);
