@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "lumval.h"
@@ -47,10 +48,6 @@ struct Mp {
   explicit Mp(int64_t n) { mpfr_init2(v, 64 * n + 1); }
   ~Mp() { mpfr_clear(v); }
 };
-
-void sizes(benchmark::internal::Benchmark *b) {
-  for (int64_t n : kSizes) b->Arg(n);
-}
 
 using Fn = uint64_t (*)(uint64_t *, const uint64_t *, int64_t, uint64_t *);
 using MpFn = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
@@ -173,19 +170,20 @@ void BM_mpfr_fmod(benchmark::State &st) {
 
 }  // namespace
 
-BENCHMARK(BM_exp)->Apply(sizes);
-BENCHMARK(BM_mpfr_exp)->Apply(sizes);
-BENCHMARK(BM_exp_bound)->Apply(sizes);
-BENCHMARK(BM_sin)->Apply(sizes);
-BENCHMARK(BM_mpfr_sin)->Apply(sizes);
-BENCHMARK(BM_sin_bound)->Apply(sizes);
-BENCHMARK(BM_cos)->Apply(sizes);
-BENCHMARK(BM_mpfr_cos)->Apply(sizes);
-BENCHMARK(BM_cos_bound)->Apply(sizes);
-BENCHMARK(BM_sqrt)->Apply(sizes);
-BENCHMARK(BM_mpfr_sqrt)->Apply(sizes);
-BENCHMARK(BM_sqrt_bound)->Apply(sizes);
-BENCHMARK(BM_fmod)->Apply(sizes);
-BENCHMARK(BM_mpfr_fmod)->Apply(sizes);
-
-BENCHMARK_MAIN();
+// Registered size by size, each function beside its peers, so that the
+// ratios come from the same stretch of time on a shared machine.
+int main(int argc, char **argv) {
+  using Bench = void (*)(benchmark::State &);
+  const std::pair<const char *, Bench> kRows[] = {
+      {"exp", BM_exp},   {"mpfr_exp", BM_mpfr_exp},   {"exp_bound", BM_exp_bound},   {"sin", BM_sin},
+      {"mpfr_sin", BM_mpfr_sin}, {"sin_bound", BM_sin_bound}, {"cos", BM_cos},   {"mpfr_cos", BM_mpfr_cos},
+      {"cos_bound", BM_cos_bound}, {"sqrt", BM_sqrt}, {"mpfr_sqrt", BM_mpfr_sqrt}, {"sqrt_bound", BM_sqrt_bound},
+      {"fmod", BM_fmod}, {"mpfr_fmod", BM_mpfr_fmod}};
+  for (int64_t n : kSizes) {
+    for (const auto &[name, fn] : kRows) benchmark::RegisterBenchmark(name, fn)->Arg(n);
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

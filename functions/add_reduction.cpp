@@ -19,20 +19,23 @@ constexpr i64 kDirectMultipleExp = 29;  // up to this exponent the multiple fits
 // within one of its units above the exact x/P), when the leading words decide
 // it; -1 when x/P lies too close to an integer for them.
 //
-// With A = floor(1.x * 2^126) and D = floor(1.P * 2^63),
-// A/(D+1) 2^(E-62) < x/P < (A+1)/D 2^(E-62): both bounds, the second widened
-// by 2^(E-62) (far more than one unit of the quotient), must have the same
-// integer part.
+// With A = floor(1.x * 2^126) and D = floor(1.P * 2^63), x/P lies strictly
+// between A/(D+1) 2^(E-62) and (A+1)/D 2^(E-62), and so, with q = floor(A/D)
+// (below 2^64), between (q-2) 2^(E-62) and (q+2) 2^(E-62); one more unit of
+// 2^(E-62) on each side covers the quotient's unit. When both ends have the
+// same integer part, that is the multiple.
 i64 multiple_from_leading_words(const u64 *x, const u64 *P, i64 n) {
   const i64 E = unbiased(x[0]);
   const u64 x2 = n >= 2 ? x[2] : 0;
-  const u128 A = (static_cast<u128>(1) << 126) | (static_cast<u128>(x[1]) << 62) | (x2 >> 2);
+  const u64 a1 = kSign >> 1 | x[1] >> 2;  // A = a1 * 2^64 + a0, a1 < D
+  const u64 a0 = x[1] << 62 | x2 >> 2;
   const u64 D = kSign | (P[1] >> 1);
+  u64 q, rem;
+  __asm__("divq %[d]" : "=a"(q), "=d"(rem) : "a"(a0), "d"(a1), [d] "r"(D) : "cc");
+  (void)rem;
   const unsigned s = static_cast<unsigned>(62 - E);
-  const u128 lo = A / (static_cast<u128>(D) + 1);
-  const u128 hi = (A + 1) / D + 2;
-  const u128 j = lo >> s;
-  if (j != (hi >> s)) return -1;
+  const u64 j = (q - 3) >> s;
+  if (j != static_cast<u64>((static_cast<u128>(q) + 3) >> s)) return -1;
   return static_cast<i64>(j);
 }
 

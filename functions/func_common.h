@@ -1,16 +1,17 @@
 // Shared pieces of the elementary functions: their precision limits, the few
-// word loops they run on fixed-point arrays and numbers, and the flavour's
-// form of their guard word. Internal to the library.
+// word loops they run on fixed-point arrays and numbers. Internal to the
+// library.
 #pragma once
 
 #include <cstdint>
 
+#include "functions/precheck.h"
 #include "word.h"
 
 namespace lumval::func {
 
 // The series functions keep fixed-point arrays of n+2 words on the stack.
-inline constexpr i64 kMaxPrecision = 1022;
+inline constexpr i64 kMaxPrecision = precheck::kMaxSeriesPrecision;
 inline constexpr i64 kMaxArrayWords = kMaxPrecision + 2;
 // Mantissa words of the constants that the argument reduction reads: the
 // widest working precision of the reduction.
@@ -22,13 +23,6 @@ inline constexpr u64 kTwo = kBias + 1;
 
 // Unbiased exponent of a number's exponent word (sign ignored).
 constexpr i64 unbiased(u64 e) { return static_cast<i64>(exp_field(e)) - static_cast<i64>(kBias); }
-
-// The guard word as the series functions return it: the Windows flavour
-// hands back only its high 32 bits.
-constexpr u64 outer_guard(u64 g) {
-  if constexpr (flavour_windows) return g >> 32;
-  return g;
-}
 
 // ---- word loops --------------------------------------------------------------
 

@@ -1,3 +1,4 @@
+# The sources of the library in functions/.
 list(APPEND LUMVAL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/func_common.cpp
   ${CMAKE_CURRENT_LIST_DIR}/taylor_tranc.cpp

@@ -32,6 +32,13 @@ constexpr T outer_int(T v) {
   return v;
 }
 
+// The guard word as the elementary functions return it: the Windows flavour
+// hands back only its high 32 bits.
+constexpr std::uint64_t outer_guard(std::uint64_t g) {
+  if constexpr (flavour_windows) return g >> 32;
+  return g;
+}
+
 // A draw of the C library's rand(): the Windows flavour's generator yields
 // values below 2^15, the others below 2^31.
 constexpr std::uint64_t outer_rand(int v) {

@@ -9,10 +9,14 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "functions/taylor_tranc.h"
 #include "lumval.h"
 
 namespace {
+
+// The tables' shape: rows for the precisions 1 .. 160 words, columns for the
+// exponents -1 .. -32 (functions/taylor_tranc.h).
+constexpr int kTaylorRows = 160;
+constexpr int kTaylorColumns = 32;
 
 using Rule = int64_t (*)(int64_t, int64_t);
 
@@ -40,8 +44,6 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "usage: gen_taylor_tables OUTPUT.cpp\n");
     return 2;
   }
-  using lumval::func::kTaylorColumns;
-  using lumval::func::kTaylorRows;
   const char *path = argv[1];
   const char *tmp_suffix = ".tmp";
   char tmp[4096];
