@@ -194,8 +194,9 @@ LUMVAL_API uint64_t morvel_float_fmod(uint64_t *r, const uint64_t *x, const uint
 
 /* ---- logarithm, powers, arctangent, arcsine, random numbers ------------
  * As above: computed at n+1 mantissa words on arrays of n+2 words, truncated
- * to n, the word below returned as the guard word; 2 <= n <= 1022 (outside
- * 1 .. 1022 nothing is written and 0 returned). log, pow and atan take the
+ * to n, the word below returned as the guard word; 1 <= n <= 1022 (outside
+ * it nothing is written and 0 returned; pow_long takes any n >= 1). log, pow
+ * and atan take the
  * caller's reciprocal table of 500 rows of n+2 words (500(n+2) words, all
  * zero the first time; it fills itself and serves later calls of the same n
  * only). Windows flavour: n and e are read as 32-bit values and the guard
