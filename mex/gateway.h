@@ -39,6 +39,10 @@ inline constexpr uint64_t max_buffered_precision = 1022;
 // The constant tables hold 1025 words.
 inline constexpr uint64_t max_constant_precision = 1024;
 
+// The largest size, element count or word count of a vector or matrix
+// gateway: their counters are signed 32-bit.
+inline constexpr uint64_t max_run_count = 0x7FFFFFFF;
+
 // ---- scalar conversions ------------------------------------------------------
 
 inline constexpr double two63 = 9223372036854775808.0;
@@ -161,7 +165,7 @@ struct Frame {
     const mxArray *a = arg(i);
     const unsigned __int128 bytes =
         static_cast<unsigned __int128>(mxGetNumberOfElements(a)) * mxGetElementSize(a);
-    if (bytes < static_cast<unsigned __int128>(words) * 8 || mxGetData(a) == nullptr) {
+    if (bytes < static_cast<unsigned __int128>(words) * 8 || (words > 0 && mxGetData(a) == nullptr)) {
       const unsigned long long have =
           bytes > UINT64_MAX ? UINT64_MAX : static_cast<unsigned long long>(bytes);
       fail("size", "argument %d (%s) must hold at least %llu word%s of 64 bits (%s); it holds %llu bytes",
@@ -173,6 +177,54 @@ struct Frame {
   // Storage of one number of precision n: n+1 words.
   uint64_t *number(int i, const char *name, uint64_t n) const {
     return storage(i, name, saturating_add(n, 1), "n+1");
+  }
+
+  // The vector and matrix gateways count elements, rows, columns and words in
+  // signed 32-bit counters: every size, element count and word count of a
+  // call stays below 2^31.
+
+  // The precision w of a vector or matrix gateway: at least lo, small enough
+  // that one number (w+1 words) fits a run and, given the stack that the
+  // library's scratch takes (stack.h), one whose scratch fits the budget.
+  uint64_t run_precision(int i, uint64_t lo, uint64_t (*need)(uint64_t) = nullptr) const {
+    return precision(i, "w", lo, max_run_count - 1, need);
+  }
+
+  // A size (length, row or column count) below 2^31.
+  uint64_t size(int i, const char *name) const {
+    const uint64_t v = count(i, name);
+    if (v > max_run_count)
+      fail("size", "argument %d (%s) must be a size below 2^31, got %llu", i + 1, name,
+           static_cast<unsigned long long>(v));
+    return v;
+  }
+
+  // Storage of a run of `numbers` numbers of precision w, back to back
+  // ((w+1) words each), in fewer than 2^31 words. `rule` says where the
+  // count comes from, e.g. "m*k numbers of w+1 words".
+  uint64_t *run(int i, const char *name, uint64_t numbers, uint64_t w, const char *rule) const {
+    const unsigned __int128 words =
+        static_cast<unsigned __int128>(numbers) * (static_cast<unsigned __int128>(w) + 1);
+    if (words > max_run_count)
+      fail("size", "argument %d (%s) must fit in fewer than 2^31 words, got %llu (%s)", i + 1, name,
+           static_cast<unsigned long long>(words > UINT64_MAX ? UINT64_MAX : words), rule);
+    return storage(i, name, static_cast<uint64_t>(words), rule);
+  }
+
+  // Arguments i and j must not share storage: a result or work array that is
+  // also an operand would be read after it was overwritten. (MATLAB and
+  // Octave arrays either share all their storage or none; a variable copied
+  // with b = a shares a's until one of them is changed by MATLAB code.)
+  void apart(int i, const char *a, int j, const char *b) const {
+    const auto span = [this](int k, uintptr_t &lo, uintptr_t &hi) {
+      lo = reinterpret_cast<uintptr_t>(mxGetData(arg(k)));
+      hi = lo + mxGetNumberOfElements(arg(k)) * mxGetElementSize(arg(k));
+    };
+    uintptr_t lo_i, hi_i, lo_j, hi_j;
+    span(i, lo_i, hi_i);
+    span(j, lo_j, hi_j);
+    if (lo_i < hi_i && lo_j < hi_j && lo_i < hi_j && lo_j < hi_i)
+      fail("overlap", "arguments %d (%s) and %d (%s) must not share storage", i + 1, a, j + 1, b);
   }
 
   // The first element of a scalar argument, as a double.

@@ -43,6 +43,12 @@ constexpr uint64_t quotient(uint64_t n) {
   return 8 * (2 * n + 5) + 1024;
 }
 
+// The square root (morvel_float_sqrt): fixed-point products of n+1 words.
+constexpr uint64_t square_root(uint64_t n) {
+  if (n >= huge_words) return UINT64_MAX;
+  return product(n + 1);
+}
+
 // Either of the two, for gateways that multiply and divide.
 constexpr uint64_t arithmetic(uint64_t n) {
   const uint64_t p = product(n), q = quotient(n);

@@ -23,7 +23,13 @@ const std::vector<std::string> kGateways = {
     "morvel_float_add",   "morvel_float_sub",    "morvel_float_mul",   "morvel_float_div",
     "morvel_float_lt",    "morvel_float_ltolv",  "morvel_float_dtolv", "morvel_float_lvtod",
     "morvel_float_ctolv", "morvel_float_etolv",  "morvel_convert_pow", "morvel_fixed_format",
-    "morvel_scientific_format"};
+    "morvel_scientific_format", "morvel_mex_sum_vector", "morvel_mex_prod_vector", "morvel_mex_sum_matrix",
+    "morvel_mex_prod_matrix",   "morvel_mex_plus_vs",    "morvel_mex_times_vs",    "morvel_mex_plus_vv",
+    "morvel_mex_times_vv",      "morvel_mex_dot",        "morvel_mex_mtimes",      "morvel_mex_hilb",
+    "morvel_mex_rand",          "morvel_float_sqrt",     "morvel_float_exp",       "morvel_float_sin",
+    "morvel_float_cos",         "morvel_float_log",      "morvel_float_atan",      "morvel_float_asin",
+    "morvel_float_pow",         "morvel_mex_inv",        "morvel_mex_gaussian_elimination",
+    "morvel_mex_lu",            "morvel_mex_det",        "morvel_mex_qr",          "morvel_mex_svd"};
 
 uint64_t probe(const char *kind, double x) {
   Array out = marked(1);
@@ -90,13 +96,6 @@ struct ErrorCase {
   const char *identifier;
   const char *message;  // the whole message
 };
-
-template <typename... A>
-std::vector<Array> args(A... a) {
-  std::vector<Array> v;
-  (v.push_back(std::move(a)), ...);
-  return v;
-}
 
 uint64_t control(uint64_t length, uint64_t places) { return length | places << 16; }
 
@@ -226,25 +225,12 @@ TEST(Frame, ArgumentErrors) {
   };
   for (const ErrorCase &c : cases) {
     std::vector<Array> a = c.args();
-    // The arrays as they were: a failed call touches none of them.
-    std::vector<Words> before;
-    for (const Array &x : a) before.push_back(read(x));
     std::vector<const mxArray *> prhs;
     for (const Array &x : a) prhs.push_back(x.get());
-    Result r;
-    {
-      const Plugin &p = plugin(c.gateway);
-      ASSERT_NE(p.entry, nullptr) << c.gateway;
-      std::vector<mxArray *> plhs(1, nullptr);
-      r.status = mxhost_call(p.entry, 1, plhs.data(), static_cast<int>(prhs.size()), prhs.data());
-      r.identifier = mxhost_error_identifier();
-      r.message = mxhost_error_message();
-      EXPECT_EQ(plhs[0], nullptr) << c.gateway << ": a failed call creates no result";
-    }
-    EXPECT_EQ(r.status, 1) << c.gateway << " " << c.message;
-    EXPECT_EQ(r.identifier, c.identifier);
+    // A failed call touches none of the arrays and creates no result.
+    const Result r = refused(c.gateway, prhs);
+    EXPECT_EQ(r.identifier, c.identifier) << c.message;
     EXPECT_EQ(r.message, c.message);
-    for (size_t k = 0; k < a.size(); ++k) EXPECT_EQ(read(a[k]), before[k]) << c.gateway << " argument " << k + 1;
   }
 }
 
@@ -299,7 +285,7 @@ TEST(Plugins, ExportNeedAndImport) {
                                        "mxIsNumeric", "mxIsChar",              "mxIsLogical",
                                        "mxIsSparse",  "mexErrMsgIdAndTxt"};
   // What each gateway calls beyond the frame's checks.
-  const std::map<std::string, std::set<std::string>> extra = {
+  std::map<std::string, std::set<std::string>> extra = {
       {"morvel_float_add", {"mxGetScalar"}},
       {"morvel_float_sub", {"mxGetScalar"}},
       {"morvel_float_mul", {"mxGetScalar"}},
@@ -314,6 +300,8 @@ TEST(Plugins, ExportNeedAndImport) {
       {"morvel_fixed_format", {"mxCreateString"}},
       {"morvel_scientific_format", {"mxCreateString"}},
   };
+  for (const std::string &gw : kGateways)
+    if (!extra.count(gw)) extra.emplace(gw, std::set<std::string>{"mxGetScalar"});  // the vector, matrix and function gateways
   std::set<std::string> system_libraries = {"libc.so.6", "libm.so.6", "libstdc++.so.6", "libgcc_s.so.1"};
 #if defined(__SANITIZE_ADDRESS__)
   // A sanitizer build: the runtimes are needed and intercept unversioned.
@@ -338,9 +326,11 @@ TEST(Plugins, ExportNeedAndImport) {
       if (u.rfind("mx", 0) == 0 || u.rfind("mex", 0) == 0) {
         imported.insert(u.substr(0, u.find(' ')));
       } else if (u.rfind("weak:", 0) != 0 && !sanitized) {
-        // Only the C library's versioned functions besides the API: the
-        // library code is carried inside.
-        EXPECT_NE(u.find("@GLIBC_"), std::string::npos) << "imports " << u;
+        // Only the C library's and the compiler runtime's versioned
+        // functions (such as 128-bit division) besides the API: the library
+        // code is carried inside.
+        EXPECT_TRUE(u.find("@GLIBC_") != std::string::npos || u.find("@GCC_") != std::string::npos)
+            << "imports " << u;
       }
     }
     EXPECT_EQ(imported, api);

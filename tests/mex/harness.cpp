@@ -91,6 +91,38 @@ Result call(const std::string &gateway, int nlhs, std::initializer_list<const mx
   return r;
 }
 
+Result refused(const std::string &gateway, const std::vector<const mxArray *> &args) {
+  std::vector<Words> before;
+  for (const mxArray *a : args) before.push_back(read(a));
+  Result r;
+  const Plugin &p = plugin(gateway);
+  if (p.entry == nullptr) {
+    r.status = -1;
+    return r;
+  }
+  mxArray *plhs[1] = {nullptr};
+  std::vector<const mxArray *> prhs(args);
+  r.status = mxhost_call(p.entry, 1, plhs, static_cast<int>(prhs.size()), prhs.data());
+  r.identifier = mxhost_error_identifier();
+  r.message = mxhost_error_message();
+  EXPECT_EQ(r.status, 1) << gateway << " was not refused";
+  EXPECT_EQ(plhs[0], nullptr) << gateway << ": a refused call creates no result";
+  r.lhs.reset(plhs[0]);
+  for (size_t k = 0; k < args.size(); ++k)
+    EXPECT_EQ(read(args[k]), before[k]) << gateway << ": argument " << k + 1 << " changed";
+  return r;
+}
+
+void expect_refusal(const Refusal &c) {
+  const std::vector<Array> owned = c.args();
+  std::vector<const mxArray *> prhs;
+  for (const Array &a : owned) prhs.push_back(a.get());
+  if (c.repeat_at >= 0) prhs.insert(prhs.begin() + c.repeat_at, prhs[c.repeat_from]);
+  const Result r = refused(c.gateway, prhs);
+  EXPECT_EQ(r.identifier, c.identifier) << c.message;
+  EXPECT_EQ(r.message, c.message);
+}
+
 namespace {
 
 constexpr size_t kThreadStack = size_t{4} << 20;

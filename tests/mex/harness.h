@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -60,6 +61,32 @@ struct Result {
 // Calls the gateway's mexFunction with nlhs and the arguments (plhs has room
 // for max(nlhs, 1) results, as MATLAB gives).
 Result call(const std::string &gateway, int nlhs, std::initializer_list<const mxArray *> args);
+
+// The arrays as one vector, in order (for tables of calls).
+template <typename... A>
+std::vector<Array> args(A... a) {
+  std::vector<Array> v;
+  (v.push_back(std::move(a)), ...);
+  return v;
+}
+
+// Calls a gateway that must refuse the call with a MATLAB error: checks that it
+// created no result and left every argument as it was, and returns the error.
+Result refused(const std::string &gateway, const std::vector<const mxArray *> &args);
+
+// A call that must be refused: the gateway, its arguments (when repeat_at is
+// not -1, the array of argument repeat_from is passed again as argument
+// repeat_at: one storage in two places), and the identifier and whole message
+// of the error.
+struct Refusal {
+  const char *gateway;
+  std::function<std::vector<Array>()> args;
+  int repeat_from, repeat_at;
+  const char *identifier;
+  const char *message;
+};
+// Makes the call through refused() and checks its identifier and message.
+void expect_refusal(const Refusal &c);
 
 // As call, on a thread of its own whose stack is filled with a pattern first;
 // *stack_bytes is how much of that stack the call used beyond what an empty

@@ -48,13 +48,6 @@ Measured measure(const char *gateway, std::vector<Array> args, int nlhs = 0) {
   return m;
 }
 
-template <typename... A>
-std::vector<Array> args(A... a) {
-  std::vector<Array> v;
-  (v.push_back(std::move(a)), ...);
-  return v;
-}
-
 // The deepest waiting() text the expression gateway takes at precision n.
 int deepest_accepted(uint64_t n) {
   int lo = 0, hi = 200;  // waiting(lo) is accepted

@@ -1,23 +1,6 @@
 % Argument errors are Octave errors with the gateway's identifier, raised
 % before anything is written; after each the session computes on.
-1;
-
-function expect_error(identifier, f)
-  try
-    f();
-  catch err
-    if ~strcmp(err.identifier, identifier)
-      error('lumval_test:identifier', 'expected %s, got %s (%s)', identifier, err.identifier, err.message);
-    end
-    alive = zeros(1, 3, 'uint64');
-    morvel_float_ltolv(alive, 42, 2);
-    if morvel_float_lvtod(alive) ~= 42
-      error('lumval_test:alive', 'no result after the error %s', identifier);
-    end
-    return;
-  end
-  error('lumval_test:no_error', 'expected the error %s', identifier);
-end
+addpath(fileparts(mfilename('fullpath')));  % expect_error
 
 one = [0x3FFFFFFFFFFFFFFFu64, 0x0u64, 0x0u64];
 z = zeros(1, 3, 'uint64');
