@@ -19,11 +19,32 @@ using namespace lumval::func;
 
 namespace {
 
-// c = a small integer v = 2^e (1 + f) as a number whose words beyond word 1
-// stay zero.
-void set_small(u64 *c, u64 exponent_word, u64 fraction_word) {
-  c[0] = exponent_word;
-  c[1] = fraction_word;
+// The small integers of the reduction as numbers whose words beyond word 1
+// stay zero: exponent word and fraction word 1.
+struct Small {
+  u64 exponent_word, fraction_word;
+};
+constexpr Small kOneNumber{kOne, 0}, kTwoNumber{kTwo, 0}, kFourNumber{kBias + 2, 0},
+    kFiveNumber{kBias + 2, 0x4000000000000000ull}, kSeventeenNumber{kBias + 4, 0x1000000000000000ull};
+
+void set_small(u64 *c, Small v) {
+  c[0] = v.exponent_word;
+  c[1] = v.fraction_word;
+}
+
+// y = a - b/(y+a), or b/(y+a) - a when `flipped`; c is the number of m
+// mantissa words that holds the constants.
+void tangent_step(u64 *y, u64 *c, Small a, Small b, bool flipped, i64 m) {
+  set_small(c, a);
+  morvel_float_add(y, y, c, m);
+  set_small(c, b);
+  morvel_float_div(y, c, y, m);
+  set_small(c, a);
+  if (flipped) {
+    morvel_float_sub(y, y, c, m);
+  } else {
+    morvel_float_sub(y, c, y, m);
+  }
 }
 
 constexpr u64 kFlagNegative = 1, kFlagReciprocal = 2, kFlagHalf = 4, kFlagQuarterUp = 8, kFlagQuarterDown = 16;
@@ -41,35 +62,20 @@ extern "C" int64_t morvel_atan_arg_reduction(uint64_t *y, int64_t m) {
     flags = kFlagNegative;
   }
   if (y[0] >= kOne) {  // y >= 1, infinity included (1/inf = +0 ends the steps)
-    set_small(c, kOne, 0);
+    set_small(c, kOneNumber);
     morvel_float_div(y, c, y, m);
     flags |= kFlagReciprocal;
   }
   if (y[0] >= kBias - 1) {  // y >= 1/2
-    set_small(c, kTwo, 0);
-    morvel_float_add(y, y, c, m);
-    set_small(c, kBias + 2, 0x4000000000000000ull);  // 5
-    morvel_float_div(y, c, y, m);
-    set_small(c, kTwo, 0);
-    morvel_float_sub(y, c, y, m);
+    tangent_step(y, c, kTwoNumber, kFiveNumber, false, m);
     flags |= kFlagHalf;
   }
   if (y[0] >= kBias - 2) {  // y >= 1/4
-    set_small(c, kBias + 2, 0);  // 4
-    morvel_float_add(y, y, c, m);
-    set_small(c, kBias + 4, 0x1000000000000000ull);  // 17
-    morvel_float_div(y, c, y, m);
-    set_small(c, kBias + 2, 0);
-    morvel_float_sub(y, c, y, m);
+    tangent_step(y, c, kFourNumber, kSeventeenNumber, false, m);
     flags |= kFlagQuarterUp;
   }
   if (y[0] >= kBias - 3) {  // y >= 1/8
-    set_small(c, kBias + 2, 0);
-    morvel_float_add(y, y, c, m);
-    set_small(c, kBias + 4, 0x1000000000000000ull);
-    morvel_float_div(y, c, y, m);
-    set_small(c, kBias + 2, 0);
-    morvel_float_sub(y, y, c, m);
+    tangent_step(y, c, kFourNumber, kSeventeenNumber, true, m);
     flags |= kFlagQuarterDown;
   }
   return static_cast<int64_t>(flags);
@@ -77,7 +83,7 @@ extern "C" int64_t morvel_atan_arg_reduction(uint64_t *y, int64_t m) {
 
 extern "C" void morvel_atan_horner(const uint64_t *y, uint64_t *dst, uint64_t *table, int64_t m) {
   m = outer_int(m);
-  if (m < 2 || m > kMaxArrayWords - 1) return;  // the array products need 3 words
+  if (m < 1 || m > kMaxArrayWords - 1) return;
   const i64 e = unbiased(y[0]);
   if (e <= -32 * m - 2) {  // atan y = y to the last word
     copy_words(dst, y, m + 1);

@@ -40,7 +40,7 @@ extern "C" void morvel_load_ln2(uint64_t word, uint64_t *dst, int64_t m) {
 
 extern "C" void morvel_array_log(const uint64_t *y, uint64_t *dst, uint64_t *table, int64_t m) {
   m = outer_int(m);
-  if (m < 2 || m > kMaxArrayWords - 1) return;  // the array products need 3 words
+  if (m < 1 || m > kMaxArrayWords - 1) return;
   const i64 e = unbiased(y[0]);
   if (0.8774437510817346 - 32.0 * static_cast<double>(m) >= static_cast<double>(e)) {
     dst[0] = y[0] + 1;  // 2y: the series adds nothing

@@ -10,6 +10,7 @@
 extern "C" void morvel_float_rand(uint64_t *r, int64_t n) {
   using namespace lumval;
   n = outer_int(n);
+  if (n < 1) return;
   for (int64_t i = 1; i <= n; ++i) {
     const u64 a = outer_rand(std::rand());
     const u64 b = outer_rand(std::rand());

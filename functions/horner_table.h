@@ -30,7 +30,7 @@ inline const u64 *stored_row(const u64 *table, i64 k, i64 w) {
 }
 
 // dst (m+1 words) = the sum above for the number y of m mantissa words,
-// 0 < y < 1, of unbiased exponent e; K >= 0, 2 <= m <= 1023.
+// 0 < y < 1, of unbiased exponent e; K >= 0, 1 <= m <= 1023.
 template <bool Add>
 inline void reciprocal_series(u64 *dst, const u64 *y, i64 e, i64 K, u64 *table, i64 m) {
   const i64 w = m + 1;

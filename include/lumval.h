@@ -197,10 +197,12 @@ LUMVAL_API void morvel_float_floor(uint64_t *r, const uint64_t *x, int64_t n, ui
  * word of the final subtraction. r must not overlap x or y. Ends the process
  * for y = +-0 (see above). */
 LUMVAL_API uint64_t morvel_float_fmod(uint64_t *r, const uint64_t *x, const uint64_t *y, int64_t n, uint64_t *work);
+
 /* ---- logarithm, powers, arctangent, arcsine, random numbers ------------
  * As above: computed at n+1 mantissa words on arrays of n+2 words, truncated
- * to n, the word below returned as the guard word; 2 <= n <= 1022 (outside
- * 1 .. 1022 nothing is written and 0 returned). log, pow and atan take the
+ * to n, the word below returned as the guard word; 1 <= n <= 1022 (outside
+ * it nothing is written and 0 returned; pow_long takes any n >= 1). log, pow
+ * and atan take the
  * caller's reciprocal table of 500 rows of n+2 words (500(n+2) words, all
  * zero the first time; it fills itself and serves later calls of the same n
  * only). Windows flavour: n and e are read as 32-bit values and the guard
@@ -208,8 +210,8 @@ LUMVAL_API uint64_t morvel_float_fmod(uint64_t *r, const uint64_t *x, const uint
 
 /* r = ln x. work: 3n+6 words. r may be x. Ends the process for x <= 0 (either
  * zero, any negative number): "log : domain error\n". ln(+inf) = +inf, guard 0.
- * Stack: about 16(n+2) bytes besides the products and the division (below
- * 48 KB in all at n = 1022). */
+ * Stack: 16 KiB beside one product or division of n+2 words (70 KiB in all
+ * at n = 1022). */
 LUMVAL_API uint64_t morvel_float_log(uint64_t *r, const uint64_t *x, int64_t n, uint64_t *work, uint64_t *table);
 /* dst (m+1 words) = E ln 2 as a number with m mantissa words, E the unbiased
  * exponent of the exponent word `word` (sign ignored); E = 0 writes dst[0] = 0
@@ -222,19 +224,21 @@ LUMVAL_API void morvel_array_log(const uint64_t *y, uint64_t *dst, uint64_t *tab
 /* r = x^y = exp(y ln|x|), negative x only for an integer y (its parity gives
  * the sign; an infinite y counts as even). work: 3n+6 words; table as for the
  * logarithm. r must not be y, nor x when x < 0. A zero base gives +0 for
- * y > 0 and +inf for y <= 0, guard 0. Returns the exponential's guard word.
+ * y > 0 (all words) and +inf for y <= 0 (the exponent word only), guard 0;
+ * x^+-0 = 1 for every other x. Returns the exponential's guard word. Stack:
+ * the logarithm's, then the exponential's.
  * Ends the process for x < 0 and a y that is not an integer:
  * "pow : domain error, base is negative.\n". */
 LUMVAL_API uint64_t morvel_float_pow(uint64_t *r, const uint64_t *x, const uint64_t *y, int64_t n, uint64_t *work,
                                      uint64_t *table);
 /* r = x^e by binary powering at n+1 words (e < 0: the reciprocal first).
- * work: 2n+4 words. r may be x. Every e is accepted, INT64_MIN included.
+ * work: 2n+4 words. r may be x. Every e is accepted, INT64_MIN included (|e|
+ * is taken as unsigned). Stack: one product or division of n+1 words.
  * Ends the process for a zero base with e <= 0: "pow : domain error\n". */
 LUMVAL_API uint64_t morvel_float_pow_long(uint64_t *r, const uint64_t *x, int64_t e, int64_t n, uint64_t *work);
 
 /* r = atan x. work: 2n+4 words; table as for the logarithm. r may be x.
- * atan(+-inf) = +-pi/2. Stack: about 8(n+2) bytes besides the products and
- * divisions. */
+ * atan(+-inf) = +-pi/2. Stack: as the logarithm's. */
 LUMVAL_API uint64_t morvel_float_atan(uint64_t *r, const uint64_t *x, int64_t n, uint64_t *work, uint64_t *table);
 /* The three steps of morvel_float_atan on numbers with m mantissa words (m+1
  * words each): the reduction of y below 1/8 in place, returning its flag word
@@ -246,9 +250,11 @@ LUMVAL_API void morvel_atan_horner(const uint64_t *y, uint64_t *dst, uint64_t *t
 LUMVAL_API void morvel_atan_recover(uint64_t *p, int64_t flags, int64_t m);
 
 /* r = asin x by its power series on numbers, |x| > sqrt(3)/2 reflected through
- * a square root. work: 5n+10 words. r may be x. No stack beyond the number
- * operations. Slow by design at large n near |x| = sqrt(3)/2 (about 154 terms
- * per word). Ends the process for |x| > 1 (infinities included):
+ * a square root. work: 5n+10 words. r may be x. Stack: one product or
+ * division of n+1 words. Slow by design at large n: each term of the series
+ * is a product, up to about 154 terms a word next to |x| = sqrt(3)/2 (7 s at
+ * n = 1022 for x = 0.5, 42 s at the threshold). Ends the process for |x| > 1
+ * (infinities included):
  * "asin : domain error.\n". */
 LUMVAL_API uint64_t morvel_float_asin(uint64_t *r, const uint64_t *x, int64_t n, uint64_t *work);
 

@@ -122,7 +122,7 @@ void against_mpfr(int64_t n, const std::vector<Words> &xs) {
 }
 
 TEST(Asin, AgainstMpfr) {
-  for (int64_t n : {2, 3, 8, 40}) {
+  for (int64_t n : {1, 2, 3, 8, 40}) {
     Rng rng(static_cast<uint64_t>(n));
     against_mpfr(n, arguments(rng, n, n > 10 ? 8 : 40));
   }

@@ -106,7 +106,7 @@ void against_mpfr(int64_t n, std::vector<Words> xs, Worst &worst) {
 }
 
 TEST(Atan, AgainstMpfr) {
-  for (int64_t n : {2, 3, 8, 40, 200}) {
+  for (int64_t n : {1, 2, 3, 8, 40, 200}) {
     Rng rng(static_cast<uint64_t>(500 + n));
     std::vector<Words> xs;
     for (uint64_t e : {kBias, kBias - 1, kBias - 2, kBias - 3}) {  // the thresholds and just above or below

@@ -131,7 +131,7 @@ void against_mpfr(int64_t n, const std::vector<Words> &xs, Worst &rel, Worst &ab
 }
 
 TEST(Log, AgainstMpfr) {
-  for (int64_t n : {2, 3, 8, 40, 200}) {
+  for (int64_t n : {1, 2, 3, 8, 40, 200}) {
     Rng rng(static_cast<uint64_t>(1000 + n));
     std::vector<Words> xs;
     for (int k = 0; k < (n > 100 ? 4 : 30); ++k) {
@@ -141,6 +141,7 @@ TEST(Log, AgainstMpfr) {
     }
     // next to one: 1 + small, and 1 - small (exponent -1, mantissa all ones above)
     for (int64_t drop : {int64_t{1}, int64_t{3}, int64_t{64}, 32 * (n + 1) - 1, 32 * (n + 1) + 5, 64 * n - 1}) {
+      if (drop > 64 * n) continue;
       Words up = num(n, kBias);  // 1 + 2^-drop, random bits below
       up[static_cast<size_t>(1 + (drop - 1) / 64)] |= 1ull << (63 - (drop - 1) % 64);
       for (int64_t i = 1 + (drop - 1) / 64 + 1; i <= n; ++i) up[static_cast<size_t>(i)] = rng();

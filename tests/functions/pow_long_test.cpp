@@ -107,7 +107,7 @@ TEST(PowLong, ZeroBaseWithoutPositiveExponentEndsTheProcess) {
 TEST(PowLong, AgainstMpfr) {
   Rng rng(77);
   const int64_t exps[] = {1, 2, 3, 5, 7, 16, 31, 100, 1000, 65535, 1000003, -1, -2, -3, -17, -1000, -99999};
-  for (int64_t n : {2, 3, 8, 40, 200, 1022}) {
+  for (int64_t n : {1, 2, 3, 8, 40, 200, 1022}) {
     Worst worst;
     const int reps = n > 100 ? 1 : 4;
     for (int64_t e : exps) {

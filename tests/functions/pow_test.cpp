@@ -163,7 +163,7 @@ double scaled_error(int64_t prec, const Words &x, const Words &y, Pow &pow) {
 }
 
 TEST(Pow, AgainstMpfr) {
-  for (int64_t prec : {2, 3, 8, 40, 200}) {
+  for (int64_t prec : {1, 2, 3, 8, 40, 200}) {
     Rng rng(static_cast<uint64_t>(700 + prec));
     Pow pow(prec);
     Worst worst;
