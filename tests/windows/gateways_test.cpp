@@ -1,7 +1,9 @@
 // The Windows gateways in our MEX host: each .mexw64 loaded with LoadLibrary
 // (the loader binding its imports from lumval.dll, libmx.dll and libmex.dll),
-// its results against the same calls of lumval.dll, and the Windows
-// flavour's integer-value argument.
+// the scalar gateways' results against the same calls of lumval.dll, and the
+// Windows behaviours: 32-bit integer values, the random numbers' 15-bit
+// draws. (tests/flavours/gateway_calls.cpp compares every gateway with the
+// Linux build.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
