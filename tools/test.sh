@@ -5,7 +5,7 @@
 # mingw-w64 and run under Wine, once; then the unit tests again under ASan and
 # UBSan, built once with g++ and once with clang. Every build turns compiler
 # warnings into errors. The macOS and Windows runs compare their calls with
-# the Linux flavour's record, build/calls-linux.txt.
+# the Linux build's records (build/calls-linux.txt, build/gateway_calls-linux.txt).
 # LUMVAL_JOBS sets the parallelism (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
