@@ -15,16 +15,14 @@
 
 namespace {
 
-using lumval::flavour_windows;
+// The double nearest 1/RAND_MAX of the flavour's C library
+// (lumval::flavour_rand_max: 32767 on Windows, 2^31 - 1 on Linux and macOS),
+// with the bits the design gives for each.
+constexpr double scale = 1.0 / lumval::flavour_rand_max;
+static_assert(std::bit_cast<uint64_t>(1.0 / 32767) == 0x3F00002000400080);
+static_assert(std::bit_cast<uint64_t>(1.0 / 2147483647) == 0x3E00000000200000);
 
-// The Windows C library draws 0 .. 32767, the Linux and macOS ones
-// 0 .. 2147483647; the Windows flavour keeps a draw in its range on any C
-// library (lumval::outer_rand).
-constexpr uint64_t rand_max = flavour_windows ? 32767 : 2147483647;
-static_assert(RAND_MAX >= static_cast<int64_t>(rand_max), "the C library's rand draws too few bits");
-// The bits of the double nearest 1/rand_max.
-constexpr uint64_t scale_bits = flavour_windows ? 0x3F00002000400080 : 0x3E00000000200000;
-
+// One draw, kept in the flavour's range on any C library.
 uint64_t draw() { return lumval::outer_rand(std::rand()); }
 
 }  // namespace
@@ -36,7 +34,6 @@ LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mx
   const uint64_t w = f.run_precision(2, 1);
   const uint64_t cnt = f.size(1, "cnt");
   uint64_t *out = f.run(0, "out", cnt, w, "cnt numbers of w+1 words");
-  const double scale = std::bit_cast<double>(scale_bits);
   for (uint64_t i = 0; i < cnt; ++i) {
     uint64_t *x = nth(out, i, w);
     for (uint64_t j = 1; j <= w; ++j) {
