@@ -1,6 +1,6 @@
-// What the linear-algebra gateways share besides the frame's checks: the
-// stack they take, heap scratch, numbers and row-major matrices in a run,
-// and Householder reflections.
+// What the linear-algebra gateways share besides the frame's checks and the
+// number helpers of number_runs.h: the stack they take, heap scratch,
+// row-major matrices in a run, and Householder reflections.
 //
 // Scratch taken from the heap is checked; the gateway releases it on every
 // path, before it raises an error of its own.
@@ -32,36 +32,6 @@ inline uint64_t *scratch(const Frame &f, uint64_t words) {
     f.fail("memory", "cannot allocate %llu words of scratch", static_cast<unsigned long long>(words));
   return static_cast<uint64_t *>(p);
 }
-
-// ---- numbers -----------------------------------------------------------------
-
-// Numbers of precision w (w+1 words), beside copy_number and nth.
-namespace number {
-
-inline constexpr uint64_t one_exponent = 0x3FFFFFFFFFFFFFFF;
-inline constexpr uint64_t sign_bit = 0x8000000000000000;
-
-// +0, every word cleared.
-inline void clear(uint64_t *x, uint64_t w) { std::memset(x, 0, (w + 1) * sizeof(uint64_t)); }
-inline void set_one(uint64_t *x, uint64_t w) {
-  clear(x, w);
-  x[0] = one_exponent;
-}
-// to = |from|: the words copied, the sign bit cleared.
-inline void magnitude(uint64_t *to, const uint64_t *from, uint64_t w) {
-  copy_number(to, from, w);
-  to[0] &= ~sign_bit;
-}
-inline void negate(uint64_t *x) { x[0] ^= sign_bit; }
-inline bool is_zero(const uint64_t *x) { return (x[0] << 1) == 0; }
-// Exchanges two numbers through `via`.
-inline void exchange(uint64_t *a, uint64_t *b, uint64_t *via, uint64_t w) {
-  copy_number(via, a, w);
-  copy_number(a, b, w);
-  copy_number(b, via, w);
-}
-
-}  // namespace number
 
 // An r x c matrix of numbers of precision w in row-major layout: element
 // (i, j) is number i*c + j of the run.

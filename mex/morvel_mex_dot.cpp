@@ -18,7 +18,7 @@ LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mx
   f.apart(4, "work", 0, "d");
   f.apart(4, "work", 1, "xy");
   const int64_t n = static_cast<int64_t>(w);
-  std::memset(d, 0, (w + 1) * sizeof(uint64_t));
+  number::clear(d, w);
   for (uint64_t i = 0; i < len; ++i) {
     morvel_float_mul(work, nth(xy, i, w), nth(xy, len + i, w), n);
     morvel_float_add(d, d, work, n);

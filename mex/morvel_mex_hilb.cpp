@@ -10,8 +10,7 @@ LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mx
   const uint64_t w = f.run_precision(2, 1);
   const uint64_t count = f.size(1, "N");
   uint64_t *out = f.run(0, "out", count > 0 ? count : 1, w, "N numbers of w+1 words, at least one");
-  out[0] = 0x3FFFFFFFFFFFFFFF;
-  std::memset(out + 1, 0, w * sizeof(uint64_t));
+  number::set_one(out, w);
   for (uint64_t k = 2; k <= count; ++k)
     morvel_float_idiv(nth(out, k - 1, w), out, static_cast<int64_t>(k), static_cast<int64_t>(w));
 }

@@ -15,9 +15,6 @@ namespace {
 using namespace lumval::mex;
 using namespace lumval::mex::number;
 
-// Negative below: the sign bit set and not a zero (-0 is not negative).
-bool negative(const uint64_t *x) { return x[0] > sign_bit; }
-
 struct Qr {
   RowMajor A;
   int64_t m, n, w;
@@ -35,7 +32,7 @@ struct Qr {
     for (int64_t k = 0; k < n; ++k) {
       h.norm(norm, [&](int64_t i) { return A(i, k); }, k, m, norm);
       if (!is_zero(norm)) {
-        if (negative(A(k, k))) negate(norm);
+        if (is_negative(A(k, k))) negate(norm);
         for (int64_t i = k; i < m; ++i) morvel_float_div(A(i, k), A(i, k), norm, w);
         morvel_float_add(A(k, k), A(k, k), one, w);
         for (int64_t j = k + 1; j < n; ++j) reflect(k, A, j);

@@ -256,7 +256,7 @@ struct Svd {
       morvel_float_mul(q, b, b, w);
       morvel_float_add(q, q, c, w);
       sqrt(shift, q);
-      if (b[0] > sign_bit) negate(shift);
+      if (is_negative(b)) negate(shift);
       morvel_float_add(q, b, shift, w);
       morvel_float_div(shift, c, q, w);
     }
@@ -408,7 +408,7 @@ LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mx
                 roots,
                 roots + root_words};
   set_one(svd.T(kOne), w);
-  svd.T(kEps)[0] = 0x3FFFFFFFFFFFFFFF - 64 * w;
+  svd.T(kEps)[0] = one_exponent - 64 * w;  // 2^(-64w)
   svd.reduce();
   if (want_u) svd.generate_u();
   if (want_v) svd.generate_v();

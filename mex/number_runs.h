@@ -1,6 +1,6 @@
-// The loops shared by the vector and matrix arithmetic gateways: reductions of
-// a vector or of a matrix's columns, and elementwise operations with a number
-// or with a second vector. Every number has precision w and occupies w+1 words
+// Numbers in runs, and the loops shared by the vector and matrix arithmetic
+// gateways: reductions of a vector or of a matrix's columns, and elementwise
+// operations with a number or with a second vector. Every number has precision w and occupies w+1 words
 // of a run; each loop is a sequence of library calls at precision w whose
 // truncated results are kept as they are (guard words dropped, nothing
 // rounded).
@@ -26,6 +26,36 @@ inline const uint64_t *nth(const uint64_t *run, uint64_t i, uint64_t w) { return
 inline void copy_number(uint64_t *to, const uint64_t *from, uint64_t w) {
   std::memmove(to, from, (w + 1) * sizeof(uint64_t));
 }
+
+// Numbers of precision w (w+1 words).
+namespace number {
+
+inline constexpr uint64_t one_exponent = 0x3FFFFFFFFFFFFFFF;
+inline constexpr uint64_t sign_bit = 0x8000000000000000;
+
+// +0, every word cleared.
+inline void clear(uint64_t *x, uint64_t w) { std::memset(x, 0, (w + 1) * sizeof(uint64_t)); }
+inline void set_one(uint64_t *x, uint64_t w) {
+  clear(x, w);
+  x[0] = one_exponent;
+}
+// to = |from|: the words copied, the sign bit cleared.
+inline void magnitude(uint64_t *to, const uint64_t *from, uint64_t w) {
+  copy_number(to, from, w);
+  to[0] &= ~sign_bit;
+}
+inline void negate(uint64_t *x) { x[0] ^= sign_bit; }
+inline bool is_zero(const uint64_t *x) { return (x[0] << 1) == 0; }
+// Below zero: the sign bit set and not a zero (-0 is not negative).
+inline bool is_negative(const uint64_t *x) { return x[0] > sign_bit; }
+// Exchanges two numbers through `via`.
+inline void exchange(uint64_t *a, uint64_t *b, uint64_t *via, uint64_t w) {
+  copy_number(via, a, w);
+  copy_number(a, b, w);
+  copy_number(b, via, w);
+}
+
+}  // namespace number
 
 // gateway(out, x, len, w): out = x_0 op x_1 op ... op x_(len-1), from the
 // left; out = x_0 for len 0 and 1. out may be x.
