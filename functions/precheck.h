@@ -11,9 +11,9 @@
 
 namespace lumval::precheck {
 
-// The series functions (exp, sin, cos) work up to this precision: their
-// fixed-point arrays of n+2 words live on the stack. Outside 1 .. this value
-// they write nothing.
+// The series functions (exp, log, sin, cos, atan, asin, pow) work up to this
+// precision: their fixed-point arrays of n+2 words live on the stack. Outside
+// 1 .. this value they write nothing.
 inline constexpr std::int64_t kMaxSeriesPrecision = 1022;
 
 // morvel_float_sqrt refuses a number whose sign bit is set: every negative
@@ -60,11 +60,15 @@ constexpr bool is_integer(const std::uint64_t *y, std::int64_t n) {
   return true;
 }
 
-// morvel_float_pow refuses a negative base (sign bit set, not a zero) with a
-// y that is not an integer. A zero base is accepted with any y.
+// A base that morvel_float_pow takes as negative: the sign bit set, not a
+// zero. (Its result may then not share storage with x.)
+constexpr bool negative_base(const std::uint64_t *x) { return (x[0] >> 63) != 0 && (x[0] << 1) != 0; }
+
+// morvel_float_pow refuses a negative base with a y that is not an integer.
+// A zero base is accepted with any y.
 constexpr bool pow_domain_error(const std::uint64_t *x, const std::uint64_t *y, std::int64_t n) {
   n = outer_int(n);
-  return (x[0] >> 63) != 0 && (x[0] << 1) != 0 && !is_integer(y, n);
+  return negative_base(x) && !is_integer(y, n);
 }
 
 // morvel_float_pow_long refuses a zero base (either sign) with e <= 0.
