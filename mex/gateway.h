@@ -348,8 +348,7 @@ inline void format_gateway(const char *gateway, bool scientific, Formatter forma
     f.fail("control", "argument 1 (control) must give a digit-array length (bits 0 to 15) of at least 1");
   uint64_t *d = f.storage(1, "d", length, "the digit-array length of the control word");
   const uint64_t bytes = formatted_bytes(scientific, places, e10);
-  if (bytes > text_buffer_bytes)
-    f.fail("length",
+  f.length(bytes <= text_buffer_bytes,
            "arguments 1 and 3 (control, e): %llu decimal places with the decimal exponent %lld need "
            "a text of up to %llu bytes; the limit is %llu",
            static_cast<unsigned long long>(places), static_cast<long long>(e10),
