@@ -3,7 +3,7 @@
 // products per call: one call each.
 #include <gtest/gtest.h>
 
-#include "func_oracle.h"
+#include "func_support.h"
 #include "lumval.h"
 
 using namespace lvtest;

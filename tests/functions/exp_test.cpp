@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "conversion/constants.h"
-#include "func_oracle.h"
+#include "func_support.h"
 #include "lumval.h"
 
 using namespace lvtest;

@@ -1,6 +1,6 @@
-// Helpers of the elementary-function tests: the error of a result against an
-// MPFR value, measured at the functions' internal precision, and the domain
-// errors that end the process.
+// Helpers of the elementary-function tests: numbers from doubles, the error
+// of a result against an MPFR value (measured at the functions' internal
+// precision), and the domain errors that end the process.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,9 +12,17 @@
 
 #include "child.h"
 #include "kernels/flavour.h"
+#include "lumval.h"
 #include "oracle.h"
 
 namespace lvtest {
+
+// The double d as a number of precision n, exactly.
+inline Words from_double(double d, int64_t n) {
+  Words w(static_cast<size_t>(n + 1));
+  morvel_float_dtolv(d, w.data(), n);
+  return w;
+}
 
 // A guard word as the functions return it: the Windows flavour keeps its
 // high 32 bits. widened() undoes that as far as it can; kGuardSlack is what
@@ -39,6 +47,27 @@ inline double units_at(const Words &r, uint64_t g, mpfr_srcptr exact, int64_t n,
 // The same at exact's own exponent (exact finite and nonzero).
 inline double internal_units(const Words &r, uint64_t g, mpfr_srcptr exact, int64_t n) {
   return units_at(r, g, exact, n, mpfr_get_exp(exact) - 1);
+}
+
+// (exact - got) in units of the last place of got, a nonzero finite number of
+// precision n: positive when got lies below the exact value in magnitude
+// (truncated results), as a double.
+inline double units_below(const uint64_t *got, int64_t n, mpfr_srcptr exact) {
+  Mp g(64 * n + 64), d(64 * n + 256);
+  to_mpfr(g, got, n);
+  mpfr_sub(d, exact, g, MPFR_RNDN);
+  if (mpfr_signbit(exact)) mpfr_neg(d, d, MPFR_RNDN);
+  const long e = mpfr_get_exp(g) - 1;  // got in [2^e, 2^(e+1))
+  mpfr_mul_2si(d, d, 64 * n - e, MPFR_RNDN);
+  return mpfr_get_d(d, MPFR_RNDN);
+}
+
+// The same for a series function's internal result: r of precision n and its
+// guard word as word n+1, in units of that word.
+inline double internal_units_below(const Words &r, uint64_t guard, int64_t n, mpfr_srcptr exact) {
+  Words wide(r.begin(), r.begin() + n + 1);
+  wide.push_back(guard);
+  return units_below(wide.data(), n + 1, exact);
 }
 
 // fn(x) for a number x of precision n, 64 bits beyond the functions'
@@ -82,14 +111,14 @@ struct Worst {
 };
 
 // fn must end the process with status 1 and exactly `message` on standard
-// error, nothing on standard output.
+// error, `out` (nothing, but for the square root) on standard output.
 inline void expect_domain_error(const std::function<void()> &fn, const std::string &message,
-                                const std::string &what) {
+                                const std::string &what, const std::string &out = "") {
   const ChildResult c = run_in_child(fn);
   EXPECT_TRUE(c.exited) << what << " signal " << c.signal;
   EXPECT_EQ(c.status, 1) << what;
   EXPECT_EQ(c.err, message) << what;
-  EXPECT_EQ(c.out, "") << what;
+  EXPECT_EQ(c.out, out) << what;
 }
 
 }  // namespace lvtest

@@ -1,20 +1,13 @@
 // Integer part, ceiling, floor and remainder.
 #include <gtest/gtest.h>
 
-#include "child.h"
+#include "func_support.h"
 #include "functions/precheck.h"
 #include "lumval.h"
-#include "oracle.h"
 
 using namespace lvtest;
 
 namespace {
-
-Words from_double(double d, int64_t n) {
-  Words w(n + 1);
-  morvel_float_dtolv(d, w.data(), n);
-  return w;
-}
 
 TEST(Modf, SplitsAtTheBinaryPoint) {
   const int64_t n = 3;
@@ -170,14 +163,12 @@ TEST(Fmod, ZeroDivisorEndsTheProcess) {
   for (uint64_t zero : {uint64_t{0}, kSign}) {
     const Words y = num(2, zero, {1, 2});
     EXPECT_TRUE(lumval::precheck::fmod_domain_error(y.data()));
-    const ChildResult res = run_in_child([&] {
-      Words r(3);
-      fmod_of(r, from_double(5, 2), y, 2);
-    });
-    EXPECT_TRUE(res.exited);
-    EXPECT_EQ(res.status, 1);
-    EXPECT_EQ(res.out, "");
-    EXPECT_EQ(res.err, "fmod: domain error\n");
+    expect_domain_error(
+        [&] {
+          Words r(3);
+          fmod_of(r, from_double(5, 2), y, 2);
+        },
+        "fmod: domain error\n", hex(y));
   }
   EXPECT_FALSE(lumval::precheck::fmod_domain_error(num(2, 1).data()));
   EXPECT_FALSE(lumval::precheck::fmod_domain_error(num(2, kSign | kInf).data()));

@@ -4,19 +4,13 @@
 #include <algorithm>
 
 #include "conversion/constants.h"
-#include "func_oracle.h"
+#include "func_support.h"
 #include "lumval.h"
 
 using namespace lvtest;
 namespace tables = lumval::tables;
 
 namespace {
-
-Words from_double(double d, int64_t n) {
-  Words w(n + 1);
-  morvel_float_dtolv(d, w.data(), n);
-  return w;
-}
 
 // ---- morvel_modf ----------------------------------------------------------------
 

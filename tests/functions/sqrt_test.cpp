@@ -6,8 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "child.h"
-#include "func_oracle.h"
+#include "func_support.h"
 #include "functions/precheck.h"
 #include "lumval.h"
 
@@ -197,14 +196,12 @@ TEST(Sqrt, NegativeArgumentsEndTheProcess) {
   for (const Case &c : cases) {
     const Words x = num(2, c.exp_word, {5});
     EXPECT_TRUE(lumval::precheck::sqrt_domain_error(x.data()));
-    const ChildResult res = run_in_child([&] {
-      Words r(3, 0x11);
-      sqrt_of(r, x, 2);
-    });
-    EXPECT_TRUE(res.exited);
-    EXPECT_EQ(res.status, 1);
-    EXPECT_EQ(res.out, c.out);
-    EXPECT_EQ(res.err, "sqrt : domain error\n");
+    expect_domain_error(
+        [&] {
+          Words r(3, 0x11);
+          sqrt_of(r, x, 2);
+        },
+        "sqrt : domain error\n", hex(x), c.out);
   }
   EXPECT_FALSE(lumval::precheck::sqrt_domain_error(num(2, 0).data()));
   EXPECT_FALSE(lumval::precheck::sqrt_domain_error(num(2, kInf).data()));

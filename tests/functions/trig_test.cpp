@@ -2,7 +2,7 @@
 // and the error against MPFR.
 #include <gtest/gtest.h>
 
-#include "func_oracle.h"
+#include "func_support.h"
 #include "lumval.h"
 
 using namespace lvtest;
