@@ -101,12 +101,10 @@ TEST(ConstantGateway, UnknownNameIsRefused) {
   for (const std::string &name : {std::string("Pi"), std::string(""), std::string(" pi"), std::string("pi\tx"),
                                   std::string("pi\0x", 4)}) {
     Array t = text(name), z = marked(3), n = dbl(2);
-    Result r = call("morvel_float_ctolv", 0, {t.get(), z.get(), n.get()});
-    EXPECT_EQ(r.status, 1) << name;
-    EXPECT_EQ(r.identifier, "lumval:morvel_float_ctolv:constant");
+    const Result r = refused("morvel_float_ctolv", {t.get(), z.get(), n.get()});
+    EXPECT_EQ(r.identifier, "lumval:morvel_float_ctolv:constant") << name;
     EXPECT_EQ(r.message, "argument 1 (name): unknown constant '" + std::string(name.c_str()) +
                              "'; the names are PI, pi, E, e, NAPIER, napier, LN10, ln10, LN2, ln2, atan_h, atan_q, G, g");
-    EXPECT_EQ(hex(read(z)), hex(read(marked(3)))) << name;
   }
 }
 
@@ -164,11 +162,9 @@ TEST(ExpressionGateway, RefusesTextsNotReadToTheEnd) {
   };
   for (const Case &c : cases) {
     Array t = text(c.text), z = marked(3), n = dbl(2);
-    Result r = call("morvel_float_etolv", 0, {t.get(), z.get(), n.get()});
-    EXPECT_EQ(r.status, 1) << c.text;
+    const Result r = refused("morvel_float_etolv", {t.get(), z.get(), n.get()});
     EXPECT_EQ(r.identifier, std::string("lumval:morvel_float_etolv:") + c.what) << c.text;
     EXPECT_EQ(r.message, c.message) << c.text;
-    EXPECT_EQ(hex(read(z)), hex(read(marked(3)))) << c.text;
   }
 }
 
@@ -181,12 +177,10 @@ TEST(ExpressionGateway, LongTexts) {
   EXPECT_EQ(hex(evaluate(t, 2)), hex(ltolv(32765 + 100, 2)));
   for (size_t length : {size_t{65536}, size_t{65537}, size_t{81001}}) {
     Array a = text(std::string(length, '1')), z = marked(3), n = dbl(2);
-    Result r = call("morvel_float_etolv", 0, {a.get(), z.get(), n.get()});
-    EXPECT_EQ(r.status, 1) << length;
+    const Result r = refused("morvel_float_etolv", {a.get(), z.get(), n.get()});
     EXPECT_EQ(r.identifier, "lumval:morvel_float_etolv:length");
     EXPECT_EQ(r.message, "argument 1 (expression) must be a text of at most 65535 characters, got " +
                              std::to_string(length));
-    EXPECT_EQ(hex(read(z)), hex(read(marked(3))));
   }
 }
 
@@ -215,14 +209,13 @@ TEST(ExpressionGateway, NestingLimit) {
   };
   for (const Case &c : cases) {
     Array t = text(c.text), z = marked(3), n = dbl(2);
-    Result r = call("morvel_float_etolv", 0, {t.get(), z.get(), n.get()});
     if (c.refused == nullptr) {
+      const Result r = call("morvel_float_etolv", 0, {t.get(), z.get(), n.get()});
       EXPECT_EQ(r.status, 0) << c.text.substr(0, 40) << ": " << r.message;
       EXPECT_EQ(hex(read(z)), hex(ltolv(c.value, 2))) << c.text.substr(0, 40);
     } else {
-      EXPECT_EQ(r.status, 1) << c.text.substr(0, 40);
-      EXPECT_EQ(r.identifier, std::string("lumval:morvel_float_etolv:") + c.refused);
-      EXPECT_EQ(hex(read(z)), hex(read(marked(3))));
+      const Result r = refused("morvel_float_etolv", {t.get(), z.get(), n.get()});
+      EXPECT_EQ(r.identifier, std::string("lumval:morvel_float_etolv:") + c.refused) << c.text.substr(0, 40);
     }
   }
 }
