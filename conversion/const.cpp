@@ -1,5 +1,6 @@
 // Named constants: a number copied from one of the constant tables, so it is
 // the constant truncated toward zero at the precision asked for.
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -50,8 +51,8 @@ void copy_constant(const u64 *table, u64 *dest, i64 n) {
   // number goes on with zero words.
   constexpr i64 last = tables::kWords - 1;
   const i64 copied = n < last ? n : last;
-  for (i64 i = 0; i <= copied; ++i) dest[i] = table[i];
-  for (i64 i = copied + 1; i <= n; ++i) dest[i] = 0;
+  std::copy_n(table, copied + 1, dest);
+  std::fill(dest + copied + 1, dest + n + 1, 0);
 }
 
 }  // namespace lumval::detail

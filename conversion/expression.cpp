@@ -32,6 +32,7 @@
 // - A missing right operand ("2+", "2*", "2*/3") is +0.
 // - A precision above 1022 evaluates nothing: dest is left as it is and 10
 //   is returned.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -168,7 +169,7 @@ const char *chars(const unsigned char *p) { return reinterpret_cast<const char *
 
 // +0 in all n+1 words.
 void set_zero(u64 *x, i64 n) {
-  for (i64 i = 0; i <= n; ++i) x[i] = 0;
+  std::fill_n(x, n + 1, 0);
 }
 
 // Reads one token; a value is converted into `number` unless that is null.

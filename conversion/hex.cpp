@@ -1,5 +1,6 @@
 // Hexadecimal word text into a number: one field per word, fields separated
 // by ':', each field accumulated modulo 2^64.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -28,7 +29,7 @@ size_t lumval::detail::read_hex(const char *text, size_t length, u64 *dest, i64 
   for (i64 i = 0; i <= n; ++i) {
     if (at_end()) {
       // missing fields at the end are zero words
-      for (; i <= n; ++i) dest[i] = 0;
+      std::fill(dest + i, dest + n + 1, 0);
       return kTextRead;
     }
     u64 value = 0;

@@ -10,6 +10,7 @@
 
 #include "fortran/fortran.h"
 #include "word.h"
+#include "words.h"
 
 namespace lumval::fortran {
 namespace {
@@ -54,15 +55,13 @@ void float_nearest(u64 *r, const u64 *x, const u64 *s, i64 n) {
   const u64 s_sign = sign_of(s[0]);
   if (is_inf(x0) || is_zero(x0)) {
     r[0] = is_inf(x0) ? x0 : (s_sign | 1);
-    for (i64 i = 1; i <= n; ++i) r[i] = 0;
+    words::fill(r + 1, n, 0);
     return;
   }
-  const bool away = sign_of(x0) == s_sign;
-  u64 step = 1;
-  for (i64 i = n; i >= 0; --i) {
-    const u64 v = x[i];
-    r[i] = away ? v + step : v - step;
-    step &= away ? r[i] == 0 : v == 0;
+  if (sign_of(x0) == s_sign) {
+    words::Ref::add_1(r, x, n + 1, 1);
+  } else {
+    words::Ref::sub_1(r, x, n + 1, 1);
   }
 }
 

@@ -47,7 +47,7 @@ extern "C" int64_t morvel_modf(const uint64_t *x, uint64_t *dst, uint64_t *out, 
   const u64 ew = x[0];
   const i64 E = unbiased(ew);
   if (E < 0) {
-    clear_words(dst, n + 1);
+    words::fill(dst, n + 1, 0);
     *out = 0;
     return 0;
   }
@@ -56,13 +56,13 @@ extern "C" int64_t morvel_modf(const uint64_t *x, uint64_t *dst, uint64_t *out, 
     // part, whose low 64 bits are the last mantissa word shifted up (or zero)
     const i64 up = E - 64 * n;
     const u64 low = up < 64 ? x[n] << up : 0;
-    copy_words(dst, x, n + 1);
+    words::copy(dst, x, n + 1);
     *out = low;
     return static_cast<i64>(low & 0xFFFF);
   }
   const i64 j = 1 + E / 64;
   const unsigned r = static_cast<unsigned>(E % 64);
-  copy_words(dst + 1, x + 1, j - 1);
+  words::copy(dst + 1, x + 1, j - 1);
   const u64 before = j == 1 ? 1 : x[j - 1];  // the word ending the integer before word j
   i64 result;
   i64 cleared_from;
@@ -77,7 +77,7 @@ extern "C" int64_t morvel_modf(const uint64_t *x, uint64_t *dst, uint64_t *out, 
     result = static_cast<i64>(before & 7);
     cleared_from = j;
   }
-  clear_words(dst + cleared_from, n + 1 - cleared_from);
+  words::fill(dst + cleared_from, n + 1 - cleared_from, 0);
   dst[0] = ew;
   return result;
 }
@@ -90,7 +90,7 @@ extern "C" int64_t morvel_add_reduction(const uint64_t *x, int64_t mode, uint64_
   const u64 ew = x[0];
 
   if (ew <= kBelowHalf || morvel_float_lt(x, P, n)) {
-    copy_words(dst, x, n + 1);
+    words::copy(dst, x, n + 1);
     *k = 0;
     return 0;
   }
@@ -98,15 +98,15 @@ extern "C" int64_t morvel_add_reduction(const uint64_t *x, int64_t mode, uint64_
   u64 B[kReductionWords + 1];
   u64 Q[kReductionWords + 1];
   auto widen = [&](i64 M) {
-    copy_words(B, x, n + 1);
-    clear_words(B + n + 1, M - n);
+    words::copy(B, x, n + 1);
+    words::fill(B + n + 1, M - n, 0);
   };
 
   if (ew == kHalfExp) {  // P <= x < 1: one subtraction
     const i64 M = 2 * n + 1 < kReductionWords ? 2 * n + 1 : kReductionWords;
     widen(M);
     morvel_float_sub(B, B, mode == 2 ? tables::morvel_ln2 : tables::pih, M);
-    copy_words(dst, B, n + 1);
+    words::copy(dst, B, n + 1);
     *k = 1;
     return 1;
   }
@@ -137,6 +137,6 @@ extern "C" int64_t morvel_add_reduction(const uint64_t *x, int64_t mode, uint64_
     }
   }
   morvel_float_sub(B, B, Q, M);
-  copy_words(dst, B, n + 1);
+  words::copy(dst, B, n + 1);
   return mode == 3 ? (j / 2) % 4 : j % 4;
 }

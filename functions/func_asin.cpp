@@ -26,10 +26,7 @@ constexpr u64 kTolerance = 0x00FFFFFFFFFFFFFFull;      // units of the last word
 // The series has converged when the new sum equals the old one but for at
 // most kTolerance units of its last word (the sum only grows).
 bool settled(const u64 *nw, const u64 *old, i64 m) {
-  for (i64 i = 0; i < m; ++i) {
-    if (nw[i] != old[i]) return false;
-  }
-  return nw[m] - old[m] <= kTolerance;
+  return words::Ref::cmp(nw, old, m) == 0 && nw[m] - old[m] <= kTolerance;
 }
 
 }  // namespace
@@ -38,14 +35,14 @@ extern "C" uint64_t morvel_float_asin(uint64_t *r, const uint64_t *x, int64_t n,
   n = outer_int(n);
   if (n < 1 || n > kMaxPrecision) return 0;
   const i64 m = n + 1, slot = n + 2;
-  clear_words(work, 5 * slot);
+  words::fill(work, 5 * slot, 0);
   u64 *X = work, *S = work + slot, *T = work + 2 * slot, *V = work + 3 * slot, *U = work + 4 * slot;
 
   const u64 a = x[0];
   const u64 neg = sign_of(a);
   if (is_zero(a)) {
     r[0] = a;
-    clear_words(r + 1, n);
+    words::fill(r + 1, n, 0);
     return 0;
   }
   if (precheck::asin_domain_error(x, n)) {
@@ -55,11 +52,11 @@ extern "C" uint64_t morvel_float_asin(uint64_t *r, const uint64_t *x, int64_t n,
   if (exp_field(a) == kOne) {  // x = 1 or -1: pi/2 with the sign of x
     morvel_float_ctolv("pi", S, m);
     r[0] = (S[0] - 1) | neg;
-    copy_words(r + 1, S + 1, n);
+    words::copy(r + 1, S + 1, n);
     return outer_guard(S[m]);
   }
 
-  copy_words(X, x, n + 1);
+  words::copy(X, x, n + 1);
   X[0] &= ~kSign;
   set_number_one(S, m);
   set_number_one(T, m);
@@ -106,6 +103,6 @@ extern "C" uint64_t morvel_float_asin(uint64_t *r, const uint64_t *x, int64_t n,
     res[0] -= 1;
   }
   res[0] |= neg;
-  copy_words(r, res, n + 1);
+  words::copy(r, res, n + 1);
   return outer_guard(res[m]);
 }

@@ -55,7 +55,7 @@ extern "C" int64_t morvel_atan_arg_reduction(uint64_t *y, int64_t m) {
   m = outer_int(m);
   if (m < 1 || m > kMaxArrayWords - 1) return 0;
   u64 c[kMaxArrayWords];
-  clear_words(c, m + 1);
+  words::fill(c, m + 1, 0);
   u64 flags = 0;
   if (y[0] & kSign) {
     y[0] &= ~kSign;
@@ -86,7 +86,7 @@ extern "C" void morvel_atan_horner(const uint64_t *y, uint64_t *dst, uint64_t *t
   if (m < 1 || m > kMaxArrayWords - 1) return;
   const i64 e = unbiased(y[0]);
   if (e <= -32 * m - 2) {  // atan y = y to the last word
-    copy_words(dst, y, m + 1);
+    words::copy(dst, y, m + 1);
     return;
   }
   reciprocal_series<false>(dst, y, e, morvel_taylor_tranc_atan(m, e), table, m);
@@ -114,17 +114,17 @@ extern "C" uint64_t morvel_float_atan(uint64_t *r, const uint64_t *x, int64_t n,
   n = outer_int(n);
   if (n < 1 || n > kMaxPrecision) return 0;
   const i64 m = n + 1;
-  clear_words(work, 2 * n + 4);
+  words::fill(work, 2 * n + 4, 0);
   if (is_zero(x[0])) {
     r[0] = x[0];
-    clear_words(r + 1, n);
+    words::fill(r + 1, n, 0);
     return 0;
   }
-  copy_words(work, x, n + 1);
+  words::copy(work, x, n + 1);
   const int64_t flags = morvel_atan_arg_reduction(work, m);
   u64 *p = work + n + 2;
   morvel_atan_horner(work, p, table, m);
   if (flags != 0) morvel_atan_recover(p, flags, m);
-  copy_words(r, p, n + 1);
+  words::copy(r, p, n + 1);
   return outer_guard(p[m]);
 }

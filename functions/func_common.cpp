@@ -20,7 +20,7 @@ extern "C" void morvel_lumval_to_array(const uint64_t *x, int64_t e, uint64_t *d
   if (e < 0) {
     // -e = 64q + b: dst[i] = S[i-q] >> b | S[i-q-1] << (64-b)
     if (-e > 64 * (w - 1)) {
-      clear_words(dst, w);
+      words::fill(dst, w, 0);
       return;
     }
     const i64 q = (-e) / 64;
@@ -31,7 +31,7 @@ extern "C" void morvel_lumval_to_array(const uint64_t *x, int64_t e, uint64_t *d
     const i64 q = e / 64;
     const unsigned b = static_cast<unsigned>(e % 64);
     if (q >= w) {
-      clear_words(dst, w);
+      words::fill(dst, w, 0);
       return;
     }
     for (i64 i = 0; i < w; ++i) dst[i] = shl_pair(s(i + q), s(i + q + 1), b);
@@ -53,7 +53,7 @@ extern "C" void morvel_array_to_lumval(uint64_t *a, int64_t n) {
   }
   if (a0 >= 2) {
     const unsigned p = static_cast<unsigned>(top_bit(a0));
-    for (i64 i = n; i >= 1; --i) a[i] = shr_pair(a[i - 1], a[i], p);
+    if (n >= 1) words::Ref::rshift(a + 1, a + 1, n, p, a0);
     a[0] = kOne + p;
     return;
   }
@@ -64,12 +64,14 @@ extern "C" void morvel_array_to_lumval(uint64_t *a, int64_t n) {
     a[0] = 0;
     return;
   }
+  // the words j .. n move up by j-1 words and b bits, zeros entering below
   const unsigned b = static_cast<unsigned>(clz(a[j])) + 1;  // 1 .. 64
-  for (i64 i = 1; i <= n; ++i) {
-    const i64 src = i + j - 1;
-    const u64 hi = src <= n ? a[src] : 0;
-    const u64 lo = src + 1 <= n ? a[src + 1] : 0;
-    a[i] = shl_pair(hi, lo, b);
+  if (b == 64) {
+    words::copy(a + 1, a + j + 1, n - j);
+    words::fill(a + n - j + 1, j, 0);
+  } else {
+    words::Ref::lshift(a + 1, a + j, n - j + 1, b);
+    words::fill(a + n - j + 2, j - 1, 0);
   }
   a[0] = kOne - static_cast<u64>(64 * (j - 1)) - b;
 }

@@ -21,14 +21,14 @@ extern "C" void morvel_array_cos(const uint64_t *y, uint64_t *dst, int64_t m) {
 extern "C" uint64_t morvel_float_cos(uint64_t *r, const uint64_t *x, int64_t n, uint64_t *work) {
   n = outer_int(n);
   if (n < 1 || n > kMaxPrecision) return 0;
-  clear_words(work, 2 * n + 4);
+  words::fill(work, 2 * n + 4, 0);
   const u64 ew = x[0];
   if (is_zero(ew)) {
     set_number_one(r, n);
     return 0;
   }
   if (exp_field(ew) >= kTrigHugeExp) {
-    clear_words(r, n + 1);
+    words::fill(r, n + 1, 0);
     return 0;
   }
   const u64 *y = work + n + 2;
@@ -39,6 +39,6 @@ extern "C" uint64_t morvel_float_cos(uint64_t *r, const uint64_t *x, int64_t n, 
     morvel_array_cos(y, work, n + 1);
   }
   if (q == 1 || q == 2) work[0] ^= kSign;
-  copy_words(r, work, n + 1);
+  words::copy(r, work, n + 1);
   return outer_guard(work[n + 1]);
 }

@@ -41,7 +41,7 @@ extern "C" void morvel_array_exp(const uint64_t *x, uint64_t *dst, int64_t m) {
 extern "C" uint64_t morvel_float_exp(uint64_t *r, const uint64_t *x, int64_t n, uint64_t *work) {
   n = outer_int(n);
   if (n < 1 || n > kMaxPrecision) return 0;
-  clear_words(work, 2 * n + 4);
+  words::fill(work, 2 * n + 4, 0);
   const u64 ew = x[0];
   if (is_zero(ew)) {
     set_number_one(r, n);
@@ -49,16 +49,16 @@ extern "C" uint64_t morvel_float_exp(uint64_t *r, const uint64_t *x, int64_t n, 
   }
   if (exp_field(ew) > kHugeExp) {
     r[0] = (ew & kSign) ? 0 : kExpMask;
-    clear_words(r + 1, n);
+    words::fill(r + 1, n, 0);
     return 0;
   }
-  copy_words(work, x, n + 1);
+  words::copy(work, x, n + 1);
   u64 *y = work + n + 2;
   i64 k = 0;
   if (!(ew & kSign)) {
     morvel_add_reduction(work, 2, y, n + 1, &k);
     morvel_array_exp(y, work, n + 1);
-    copy_words(r, work, n + 1);
+    words::copy(r, work, n + 1);
     r[0] += static_cast<u64>(k);
     return outer_guard(work[n + 1]);
   }

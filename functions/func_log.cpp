@@ -44,7 +44,7 @@ extern "C" void morvel_array_log(const uint64_t *y, uint64_t *dst, uint64_t *tab
   const i64 e = unbiased(y[0]);
   if (0.8774437510817346 - 32.0 * static_cast<double>(m) >= static_cast<double>(e)) {
     dst[0] = y[0] + 1;  // 2y: the series adds nothing
-    copy_words(dst + 1, y + 1, m);
+    words::copy(dst + 1, y + 1, m);
     return;
   }
   reciprocal_series<true>(dst, y, e, morvel_taylor_tranc_log(m, e), table, m);
@@ -57,33 +57,30 @@ extern "C" uint64_t morvel_float_log(uint64_t *r, const uint64_t *x, int64_t n, 
   n = outer_int(n);
   if (n < 1 || n > kMaxPrecision) return 0;
   const i64 m = n + 1;
-  clear_words(work, 3 * n + 6);
+  words::fill(work, 3 * n + 6, 0);
   if (precheck::log_domain_error(x)) {
     std::fputs("log : domain error\n", stderr);
     std::exit(1);
   }
   if (is_inf(x[0])) {  // ln(+inf) = +inf
     r[0] = kExpMask;
-    clear_words(r + 1, n);
+    words::fill(r + 1, n, 0);
     return 0;
   }
   morvel_load_ln2(x[0], work, m);  // E ln 2
-  bool power_of_two = true;
-  for (i64 i = 1; i <= n && power_of_two; ++i) power_of_two = x[i] == 0;
-  if (power_of_two) {
-    copy_words(r, work, n + 1);
+  if (!words::any_nonzero(x + 1, n)) {  // a power of two
+    words::copy(r, work, n + 1);
     return outer_guard(work[m]);
   }
   u64 *A = work + n + 2, *B = work + 2 * n + 4;
   // A = (m' + 1)/2 = 1 + f/2: the mantissa shifted right by one bit, exactly
   A[0] = kOne;
-  shift_right_1(A + 1, x + 1, n);
-  A[m] = x[n] << 63;
+  A[m] = words::Ref::rshift(A + 1, x + 1, n, 1);
   set_number_one(B, m);
   morvel_float_div(A, B, A, m);  // 2/(m'+1)
   morvel_float_sub(A, B, A, m);  // y = (m'-1)/(m'+1)
   morvel_array_log(A, B, table, m);
   morvel_float_add(A, B, work, m);
-  copy_words(r, A, n + 1);
+  words::copy(r, A, n + 1);
   return outer_guard(A[m]);
 }

@@ -11,7 +11,7 @@ namespace {
 // x has a nonzero fraction on that side.
 void round_integer(uint64_t *r, const uint64_t *x, i64 n, uint64_t *work, bool up) {
   if (is_zero(x[0])) {
-    clear_words(r, n + 1);
+    words::fill(r, n + 1, 0);
     return;
   }
   morvel_float_modf(x, r, work, n);
@@ -35,19 +35,20 @@ extern "C" void morvel_float_modf(const uint64_t *x, uint64_t *ip, uint64_t *fp,
   if (n < 1) return;
   const i64 E = unbiased(x[0]);
   if (E < 0) {
-    copy_words(fp, x, n + 1);
-    clear_words(ip, n + 1);
+    words::copy(fp, x, n + 1);
+    words::fill(ip, n + 1, 0);
     return;
   }
   ip[0] = x[0];
-  i64 i = 1;
-  i64 e = E;
-  for (; e >= 64 && i <= n; ++i, e -= 64) ip[i] = x[i];
+  const i64 whole = E / 64 < n ? E / 64 : n;  // mantissa words wholly above the point
+  words::copy(ip + 1, x + 1, whole);
+  i64 i = 1 + whole;
+  const i64 e = E - 64 * whole;
   if (e > 0 && i <= n) {
     ip[i] = x[i] & (kAllOnes << (64 - e));
     ++i;
   }
-  clear_words(ip + i, n + 1 - i);
+  words::fill(ip + i, n + 1 - i, 0);
   morvel_float_sub(fp, x, ip, n);
 }
 

@@ -20,12 +20,12 @@ extern "C" uint64_t morvel_float_pow(uint64_t *r, const uint64_t *x, const uint6
                                      uint64_t *table) {
   n = outer_int(n);
   if (n < 1 || n > kMaxPrecision) return 0;
-  clear_words(work, 2 * n + 4);
+  words::fill(work, 2 * n + 4, 0);
   if (is_zero(x[0])) {
     if (is_zero(y[0]) || (y[0] & kSign)) {
       r[0] = kExpMask;  // +infinity
     } else {
-      clear_words(r, n + 1);
+      words::fill(r, n + 1, 0);
     }
     return 0;
   }
@@ -49,7 +49,7 @@ extern "C" uint64_t morvel_float_pow(uint64_t *r, const uint64_t *x, const uint6
   morvel_float_modf(half, ip, r, n);
   const bool odd = exp_field(r[0]) != 0;
   r[0] = x[0] & ~kSign;
-  copy_words(r + 1, x + 1, n);
+  words::copy(r + 1, x + 1, n);
   morvel_float_log(r, r, n, work, table);
   morvel_float_mul(r, r, y, n);
   const u64 g = morvel_float_exp(r, r, n, work);

@@ -22,18 +22,18 @@ extern "C" uint64_t morvel_float_pow_long(uint64_t *r, const uint64_t *x, int64_
   e = outer_int(e);
   if (n < 1) return 0;
   const i64 m = n + 1;
-  clear_words(work, 2 * n + 4);
+  words::fill(work, 2 * n + 4, 0);
   if (precheck::pow_long_domain_error(x, e)) {
     std::fputs("pow : domain error\n", stderr);
     std::exit(1);
   }
   if (is_zero(x[0])) {  // e > 0: +0 whatever the sign of x
-    clear_words(r, n + 1);
+    words::fill(r, n + 1, 0);
     return 0;
   }
   u64 *P = work, *B = work + m + 1;
   P[0] = kOne;
-  copy_words(B, x, n + 1);
+  words::copy(B, x, n + 1);
   u64 mag = static_cast<u64>(e);
   if (e < 0) {
     mag = 0 - mag;
@@ -43,7 +43,7 @@ extern "C" uint64_t morvel_float_pow_long(uint64_t *r, const uint64_t *x, int64_
   while (mag != 0) {
     if (mag & 1) {
       if (p_is_one && !is_zero(B[0]) && !is_inf(B[0])) {
-        copy_words(P, B, m + 1);
+        words::copy(P, B, m + 1);
       } else {
         morvel_float_mul(P, P, B, m);
       }
@@ -52,6 +52,6 @@ extern "C" uint64_t morvel_float_pow_long(uint64_t *r, const uint64_t *x, int64_
     mag >>= 1;
     if (mag != 0) morvel_float_mul(B, B, B, m);
   }
-  copy_words(r, P, n + 1);
+  words::copy(r, P, n + 1);
   return outer_guard(P[m]);
 }

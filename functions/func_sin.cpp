@@ -12,7 +12,7 @@ extern "C" void morvel_array_sin(const uint64_t *y, uint64_t *dst, int64_t m) {
   m = outer_int(m);
   if (m < 1 || m > kMaxArrayWords - 1) return;
   if (unbiased(y[0]) < -32 * m) {
-    copy_words(dst, y, m + 1);
+    words::copy(dst, y, m + 1);
     return;
   }
   trig_series(y, dst, m, +1);
@@ -22,14 +22,14 @@ extern "C" void morvel_array_sin(const uint64_t *y, uint64_t *dst, int64_t m) {
 extern "C" uint64_t morvel_float_sin(uint64_t *r, const uint64_t *x, int64_t n, uint64_t *work) {
   n = outer_int(n);
   if (n < 1 || n > kMaxPrecision) return 0;
-  clear_words(work, 2 * n + 4);
+  words::fill(work, 2 * n + 4, 0);
   const u64 ew = x[0];
   if (is_zero(ew)) {
     r[0] = ew;
     return 0;
   }
   if (exp_field(ew) >= kTrigHugeExp) {
-    clear_words(r, n + 1);
+    words::fill(r, n + 1, 0);
     return 0;
   }
   const u64 *y = work + n + 2;
@@ -42,6 +42,6 @@ extern "C" uint64_t morvel_float_sin(uint64_t *r, const uint64_t *x, int64_t n, 
   }
   if (q >= 2) negative = !negative;
   if (negative) work[0] ^= kSign;
-  copy_words(r, work, n + 1);
+  words::copy(r, work, n + 1);
   return outer_guard(work[n + 1]);
 }

@@ -55,8 +55,8 @@ void mul_short(u64 *c, const u64 *a, const u64 *b, i64 L, i64 w) {
     return;
   }
   u64 v[kShortWords];
-  copy_words(v, b, L);
-  clear_words(c, w);
+  words::copy(v, b, L);
+  words::fill(c, w, 0);
   u64 below = 0;  // E_(w+1)
   auto word = [&](i64 t) -> u64 & { return t == w + 1 ? below : c[t - 1]; };
   for (i64 j = 0; j < L; ++j) {
@@ -77,10 +77,7 @@ void mul_short(u64 *c, const u64 *a, const u64 *b, i64 L, i64 w) {
       if (i < 0 && carry == 0) break;
     }
   }
-  if (below >= kSign) {
-    for (i64 t = w - 1; t >= 0 && ++c[t] == 0; --t) {
-    }
-  }
+  if (below >= kSign) words::Ref::add_1(c, c, w, 1);
 }
 
 [[noreturn]] void domain_error(u64 ew) {
@@ -97,13 +94,13 @@ extern "C" uint64_t morvel_float_sqrt(uint64_t *r, const uint64_t *x, int64_t n,
   if (n < 1) return 0;
   const i64 s = n + 2;  // slot size
   const i64 w = n + 1;  // arithmetic width
-  clear_words(work, 4 * s);
+  words::fill(work, 4 * s, 0);
   u64 *A = work, *Y = work + s, *Z = work + 2 * s, *C = work + 3 * s;
   const u64 ew = x[0];
   if (precheck::sqrt_domain_error(x)) domain_error(ew);
   if (ew == kExpMask) {
     r[0] = kExpMask;
-    clear_words(r + 1, n);
+    words::fill(r + 1, n, 0);
     return 0;
   }
   if (ew == 0) {
@@ -116,11 +113,9 @@ extern "C" uint64_t morvel_float_sqrt(uint64_t *r, const uint64_t *x, int64_t n,
 
   if (parity == 0) {
     A[0] = 1;
-    copy_words(A + 1, x + 1, n);
+    words::copy(A + 1, x + 1, n);
   } else {
-    A[0] = 2 + (x[1] >> 63);
-    for (i64 i = 1; i < n; ++i) A[i] = (x[i] << 1) | (x[i + 1] >> 63);
-    A[n] = x[n] << 1;
+    A[0] = 2 + words::Ref::lshift(A + 1, x + 1, n, 1);
   }
   seed(Y, x[1], parity);
   C[0] = 3;
@@ -145,7 +140,7 @@ extern "C" uint64_t morvel_float_sqrt(uint64_t *r, const uint64_t *x, int64_t n,
   u64 g = 0;
   if (Z[0] == 1) {
     r[0] = kOne + static_cast<u64>(k);
-    copy_words(r + 1, Z + 1, n);
+    words::copy(r + 1, Z + 1, n);
   } else if (Z[0] >= 2) {
     r[0] = kTwo + static_cast<u64>(k);
     g = Z[n] << 63;
@@ -153,7 +148,7 @@ extern "C" uint64_t morvel_float_sqrt(uint64_t *r, const uint64_t *x, int64_t n,
     r[1] |= Z[0] << 63;
   } else {
     r[0] = kOne - 1 + static_cast<u64>(k);
-    for (i64 i = 1; i <= n; ++i) r[i] = (Z[i] << 1) | (Z[i + 1] >> 63);
+    words::Ref::lshift(r + 1, Z + 1, n, 1, Z[n + 1]);
   }
   return outer_guard(g);
 }

@@ -37,7 +37,7 @@ inline void reciprocal_series(u64 *dst, const u64 *y, i64 e, i64 K, u64 *table, 
   u64 t[kMaxArrayWords];
   morvel_lumval_to_array(y, e, dst, w);
   morvel_array_mul(t, dst, dst, w);  // y^2
-  clear_words(dst, w);
+  words::fill(dst, w, 0);
   morvel_invadd(dst, K + 1, table, 1, w);
   for (i64 k = K; k >= 1; --k) {
     morvel_array_mul(dst, dst, t, w);

@@ -24,7 +24,7 @@ extern "C" void morvel_init_reciprocal_table(uint64_t *table, int64_t w) {
   w = outer_int(w);
   if (w < 1) return;
   set_array_one(table, w);
-  clear_words(table + w, (kRows - 1) * w);
+  words::fill(table + w, (kRows - 1) * w, 0);
   for (i64 i = 1; i < kStoredRows; ++i) reciprocal(table + i * w, table, static_cast<u64>(2 * i + 1), w);
 }
 
@@ -35,7 +35,7 @@ extern "C" void morvel_invadd(uint64_t *p, int64_t k, uint64_t *table, int64_t s
   if (w < 1 || w > kMaxArrayWords || k < 1) return;
   if (table[0] == 0) {
     set_array_one(table, w);
-    clear_words(table + w, (kRows - 1) * w);
+    words::fill(table + w, (kRows - 1) * w, 0);
   }
   u64 local[kMaxArrayWords];
   const u64 *R;

@@ -29,7 +29,7 @@ void trig_series(const u64 *y, u64 *dst, i64 m, int odd) {
 
 int trig_reduce(u64 *work, const u64 *x, i64 n) {
   work[0] = exp_field(x[0]);
-  copy_words(work + 1, x + 1, n);
+  words::copy(work + 1, x + 1, n);
   work[n + 1] = 0;
   i64 multiple = 0;
   return static_cast<int>(morvel_add_reduction(work, 3, work + n + 2, n + 1, &multiple));
