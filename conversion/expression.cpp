@@ -46,9 +46,9 @@ using namespace lumval::detail;
 
 namespace {
 
-constexpr i64 kMaxPrecision = 1022;
-constexpr int kMaxDepth = kMaxExpressionDepth;
-constexpr size_t kLongestNameShown = 65535;
+constexpr i64 kMaxPrecision = kMaxConversionPrecision;
+constexpr int kMaxDepth = lumval::kMaxExpressionDepth;
+constexpr size_t kLongestNameShown = kTextBytes - 1;
 
 enum Token : i64 {
   kFail = 0,  // the walk failed (the record holds why): every level returns at once
@@ -283,12 +283,12 @@ struct OperandSize {
 };
 constexpr OperandSize kOperandSizes[] = {
     {4, operand<4>},     {8, operand<8>},     {16, operand<16>},   {32, operand<32>},   {64, operand<64>},
-    {128, operand<128>}, {256, operand<256>}, {512, operand<512>}, {1024, operand<1024>},
+    {128, operand<128>}, {256, operand<256>}, {512, operand<512>}, {kArrayWords, operand<kArrayWords>},
 };
 
 ExpressionResult walk(const char *text, u64 *dest, i64 n, bool evaluate) {
   const OperandSize *size = kOperandSizes;
-  while (size->words <= n && size->words < 1024) ++size;
+  while (size->words <= n && size->words < kArrayWords) ++size;
   Eval ev{};
   ev.text = ev.ptr = ev.last = reinterpret_cast<const unsigned char *>(text);
   ev.prec = n;

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "kernels/lumval_limits.h"
+
 namespace lumval::detail {
 
 // ---- named constants ---------------------------------------------------------
@@ -51,13 +53,10 @@ std::size_t read_hex(const char *text, std::size_t length, std::uint64_t *dest, 
 
 // ---- expressions -----------------------------------------------------------------
 
-// Parentheses nest at most this deep; unary signs cost no depth.
-inline constexpr int kMaxExpressionDepth = 200;
-
 enum class ExpressionStatus : int {
   read,              // evaluated; `token` ended the evaluation
   unclosed,          // a "(" whose expression ends without ")"
-  too_deep,          // a "(" beyond kMaxExpressionDepth levels
+  too_deep,          // a "(" beyond kMaxExpressionDepth levels (unary signs cost no depth)
   unknown_constant,  // "#" and a name that is no constant's
 };
 

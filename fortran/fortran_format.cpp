@@ -26,7 +26,7 @@ namespace {
 // Longest decimal text the formatters can write, with its NUL: the
 // scientific text with 65535 places ("-", digit, point, places, "e", sign,
 // 19 exponent digits); the fixed text is cut below this.
-constexpr i64 kTextBuffer = 65535 + 25;
+constexpr i64 kTextBuffer = kMaxDecimalPlaces + 25;
 static_assert(detail::kFixedDigitBuffer + 4 <= kTextBuffer);
 
 // An instruction is read no further than this many characters; one whose

@@ -17,7 +17,7 @@ inline constexpr i64 kMaxPrecision = precheck::kMaxSeriesPrecision;
 inline constexpr i64 kMaxArrayWords = kMaxPrecision + 2;
 // Mantissa words of the constants that the argument reduction reads: the
 // widest working precision of the reduction.
-inline constexpr i64 kReductionWords = 1024;
+inline constexpr i64 kReductionWords = kMaxConstantPrecision;
 
 // Exponent words of one and two.
 inline constexpr u64 kOne = kBias;

@@ -8,13 +8,14 @@
 #include <cstdint>
 
 #include "kernels/flavour.h"
+#include "kernels/lumval_limits.h"
 
 namespace lumval::precheck {
 
 // The series functions (exp, log, sin, cos, atan, asin, pow) work up to this
 // precision: their fixed-point arrays of n+2 words live on the stack. Outside
 // 1 .. this value they write nothing.
-inline constexpr std::int64_t kMaxSeriesPrecision = 1022;
+inline constexpr std::int64_t kMaxSeriesPrecision = lumval::kMaxSeriesPrecision;
 
 // morvel_float_sqrt refuses a number whose sign bit is set: every negative
 // number, -infinity and -0.

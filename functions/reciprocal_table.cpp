@@ -9,9 +9,6 @@ using namespace lumval::func;
 
 namespace {
 
-constexpr i64 kRows = 500;
-constexpr i64 kStoredRows = 499;  // rows 0 .. 498; row 499 stays zero
-
 // dst = 1 / d over w words, d odd and at least 3.
 void reciprocal(u64 *dst, const u64 *one, u64 d, i64 w) {
   i64 first_nonzero = 0;
@@ -24,8 +21,8 @@ extern "C" void morvel_init_reciprocal_table(uint64_t *table, int64_t w) {
   w = outer_int(w);
   if (w < 1) return;
   set_array_one(table, w);
-  words::fill(table + w, (kRows - 1) * w, 0);
-  for (i64 i = 1; i < kStoredRows; ++i) reciprocal(table + i * w, table, static_cast<u64>(2 * i + 1), w);
+  words::fill(table + w, (kReciprocalRows - 1) * w, 0);
+  for (i64 i = 1; i < kReciprocalStoredRows; ++i) reciprocal(table + i * w, table, static_cast<u64>(2 * i + 1), w);
 }
 
 extern "C" void morvel_invadd(uint64_t *p, int64_t k, uint64_t *table, int64_t sign, int64_t w) {
@@ -35,11 +32,11 @@ extern "C" void morvel_invadd(uint64_t *p, int64_t k, uint64_t *table, int64_t s
   if (w < 1 || w > kMaxArrayWords || k < 1) return;
   if (table[0] == 0) {
     set_array_one(table, w);
-    words::fill(table + w, (kRows - 1) * w, 0);
+    words::fill(table + w, (kReciprocalRows - 1) * w, 0);
   }
   u64 local[kMaxArrayWords];
   const u64 *R;
-  if (k >= kRows) {
+  if (k >= kReciprocalRows) {
     reciprocal(local, table, static_cast<u64>(2 * k - 1), w);
     R = local;
   } else {

@@ -43,9 +43,9 @@ inline constexpr size_t text_buffer_bytes = stack::text_buffer;
 
 // The conversions and the expression evaluator keep precision-sized buffers
 // of 1024 words on the stack.
-inline constexpr uint64_t max_buffered_precision = 1022;
+inline constexpr uint64_t max_buffered_precision = kMaxConversionPrecision;
 // The constant tables hold 1025 words.
-inline constexpr uint64_t max_constant_precision = 1024;
+inline constexpr uint64_t max_constant_precision = kMaxConstantPrecision;
 
 // The largest size, element count or word count of a vector or matrix
 // gateway: their counters are signed 32-bit.

@@ -52,7 +52,7 @@ LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mx
              stop_reason(text, r, reason));
     case ExpressionStatus::too_deep:
       f.fail("nesting", "argument 1 (expression) nests parentheses too deeply: at most %d levels",
-             lumval::detail::kMaxExpressionDepth);
+             lumval::kMaxExpressionDepth);
     case ExpressionStatus::unknown_constant:
       f.fail("constant", "argument 1 (expression): unknown constant #%.*s at character %zu; the names are %s",
              static_cast<int>(r.length < 64 ? r.length : 64), text + r.at + 1, r.at + 1,
