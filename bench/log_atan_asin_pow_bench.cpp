@@ -17,6 +17,7 @@
 #include <gmp.h>
 #include <mpfr.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -359,7 +360,7 @@ void BM_pow_long_bound(benchmark::State &st) {
   Words c(m + 1);
   const uint64_t mag = E < 0 ? 0 - static_cast<uint64_t>(E) : static_cast<uint64_t>(E);
   // one product per set bit but the first, one squaring per bit but the last
-  const int products = __builtin_popcountll(mag) - 1 + (63 - __builtin_clzll(mag));
+  const int products = std::popcount(mag) - 1 + (63 - std::countl_zero(mag));
   for (auto _ : st) {
     c = a;
     if (E < 0) morvel_float_div(c.data(), b.data(), c.data(), m);

@@ -12,6 +12,7 @@
 // A text longer than the field starts at byte 0 and is never replaced by
 // asterisks. Nothing is written beyond len bytes: a text that does not fit
 // is cut there. The output holds no NUL.
+#include <algorithm>
 #include <cstring>
 
 #include "conversion/format.h"
@@ -43,21 +44,26 @@ constexpr u64 kFixed = u64{1} << 58;
 // Writes into out[0 .. len-1] and drops what falls beyond.
 class Field {
  public:
-  Field(char *out, i64 len) : out_(out), len_(len < 0 ? 0 : len) {
-    for (i64 i = 0; i < len_; ++i) out_[i] = ' ';
-  }
+  Field(char *out, i64 len) : out_(out), len_(len < 0 ? 0 : len) { std::fill_n(out_, len_, ' '); }
   bool full() const { return pos_ >= len_; }
   void put(char ch) {
     if (pos_ < len_) out_[pos_++] = ch;
   }
   void put(const char *s, i64 count) {
-    for (i64 i = 0; i < count && pos_ < len_; ++i) out_[pos_++] = s[i];
+    const i64 k = room(count);
+    std::copy_n(s, k, out_ + pos_);
+    pos_ += k;
   }
   void repeat(char ch, i64 count) {
-    for (i64 i = 0; i < count && pos_ < len_; ++i) out_[pos_++] = ch;
+    const i64 k = room(count);
+    std::fill_n(out_ + pos_, k, ch);
+    pos_ += k;
   }
 
  private:
+  // How many of count characters still fit (none for count <= 0).
+  i64 room(i64 count) const { return count <= 0 ? 0 : count < len_ - pos_ ? count : len_ - pos_; }
+
   char *out_;
   i64 len_;
   i64 pos_ = 0;
@@ -123,7 +129,9 @@ i64 decimal_text(const u64 *x, i64 n, const Instruction &in, char *text) {
   if (n < 1 || n > kMaxDecimalPrecision) {
     m = n < 1 ? 1 : kMaxDecimalPrecision;
     cut[0] = x[0];
-    for (i64 i = 1; i <= m; ++i) cut[i] = i <= n ? x[i] : 0;
+    const i64 kept = n < 1 ? 0 : m;  // x's mantissa words that the copy keeps
+    std::copy_n(x + 1, kept, cut + 1);
+    std::fill(cut + 1 + kept, cut + m + 1, 0);
     x = cut;
   }
   i64 e10 = 0;

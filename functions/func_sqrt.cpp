@@ -8,10 +8,10 @@
 // at most three leading nonzero words: its products form only the partial
 // products of those words, which give the same sums (and so the same words)
 // as the full products.
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "functions/func_common.h"
 #include "functions/precheck.h"
@@ -29,15 +29,12 @@ constexpr i64 kSeedBits = 50;
 // fraction) holds its 53-bit significand exactly.
 void seed(u64 *Y, u64 x1, u64 parity) {
   const u64 bits = ((1023 + parity) << 52) | (x1 >> 12);
-  double d;
-  std::memcpy(&d, &bits, sizeof d);
-  const double q = 1.0 / std::sqrt(d);
+  const double q = 1.0 / std::sqrt(std::bit_cast<double>(bits));
   if (q == 1.0) {
     Y[0] = 1;
     return;
   }
-  u64 qbits;
-  std::memcpy(&qbits, &q, sizeof qbits);
+  const u64 qbits = std::bit_cast<u64>(q);
   Y[1] = (qbits << 11) | kSign;
 }
 
