@@ -99,9 +99,9 @@ extern "C" {
 
 /* ---- stack ------------------------------------------------------------------
  * Bytes of stack one call takes at most, as functions of its precision n
- * (the caller's thread must hold them beyond its own frames). A precision
- * below 1 takes LUMVAL_STACK_SMALL; a figure for n of 2^57 words or more is
- * UINT64_MAX (no stack holds it).
+ * (the caller's thread must hold them beyond its own frames). A product or
+ * quotient below n = 1 takes LUMVAL_STACK_SMALL; a figure for n of 2^57
+ * words or more is UINT64_MAX (no stack holds it).
  *
  *   lumval_stack_product(n)     morvel_float_mul, _mul_h, _mul_k and
  *                               morvel_array_mul, _mul_h, _mul_k, at n words,
@@ -275,7 +275,8 @@ LUMVAL_API int64_t morvel_float_etolv(const char *text, uint64_t *dest, int64_t 
 
 /* ---- decimal output ---------------------------------------------------------------- */
 /* |x| ~ digits * 10^exponent; digits has n+2 words, leading decimal digit in
- * word 0; x finite and nonzero. 1 <= n <= 1022; outside it nothing is written.
+ * word 0 (a zero or infinite x gives a well-formed but meaningless result).
+ * 1 <= n <= 1022; outside it nothing is written.
  * digits must not overlap x. Stack: lumval_stack_decimal(n). */
 LUMVAL_API void morvel_convert_pow(const uint64_t *x, int64_t *exponent, uint64_t *digits, int64_t n);
 /* control: bits 0-15 digit-array length, 16-31 decimal places, 56 'E', 59 trim, 63 '-'.
