@@ -31,17 +31,17 @@
  *   output and the series functions compute at most 1022 words, and each
  *   section says what a larger n gives.
  *
- * Storage. A number or array argument holds exactly the words its section
- *   names (n+1 for a number, the stated count for work arrays and tables);
- *   nothing beyond them is read or written. "r may be x" means the two may be
+ * Storage. A routine reads and writes no word beyond those its section names
+ *   (n+1 for a number, the stated counts for arrays, work arrays and
+ *   tables). "r may be x" means the two may be
  *   the same storage; otherwise arguments must not overlap. Work arrays and
  *   reciprocal tables never share storage with a number of the call.
  *
  * Stack. All scratch lives on the caller's stack; nothing is allocated on
  *   the heap, nothing is kept between calls. The stack a call takes, in
  *   bytes, is at most the figure its section names (the lumval_stack_*
- *   functions below, exact upper bounds measured by the tests); a routine
- *   with no figure takes less than LUMVAL_STACK_SMALL.
+ *   functions below: upper bounds, checked against measured use by the
+ *   tests); a routine with no figure takes less than LUMVAL_STACK_SMALL.
  *
  * Threads. Every routine works only on its arguments and its own stack and
  *   may run in any number of threads at once, except: a reciprocal table is
@@ -182,8 +182,8 @@ LUMVAL_API void morvel_float_round_minus(uint64_t *c, uint64_t g, int64_t n);
 LUMVAL_API void morvel_float_round_chop(uint64_t *c, uint64_t g, int64_t n);
 
 /* ---- arithmetic on numbers (result truncated, guard word returned) -------------
- * n >= 1, any size. c may be a, b or both. A zero or infinity from special
- * operands writes c's exponent word alone. */
+ * n >= 1, any size. c may be a, b or both. A zero or infinity result may
+ * leave c's mantissa words as they were (they carry no meaning). */
 /* c = a + b, c = a - b; the guard word is exact (all ones never returned). */
 LUMVAL_API uint64_t morvel_float_add(uint64_t *c, const uint64_t *a, const uint64_t *b, int64_t n);
 LUMVAL_API uint64_t morvel_float_sub(uint64_t *c, const uint64_t *a, const uint64_t *b, int64_t n);
@@ -327,10 +327,11 @@ LUMVAL_API void morvel_array_2s_complement(const uint64_t *src, uint64_t *dst, i
 LUMVAL_API void morvel_sll_onebit(uint64_t *a, int64_t w);
 
 /* Term counts K (terms 0 .. K are summed) of the series at m words for an
- * argument of unbiased exponent e <= -1 (an exponent above -1 counts as -1).
- * The _calc forms apply the counting rule at any m (e <= -1 required); the
- * lookups answer from tables for 1 <= m <= 159 and by the rule elsewhere (0
- * for m <= -1). They read no memory; the rule's cost grows with m. */
+ * argument of unbiased exponent e <= -1 (an exponent above -1 counts as -1,
+ * m and e are taken within +-2^52). The _calc forms apply the counting rule
+ * at any m; the lookups answer from tables for 1 <= m <= 159 and by the rule
+ * elsewhere (0 for m <= -1). They read no memory; the rule's cost grows with
+ * m. */
 LUMVAL_API int64_t morvel_taylor_tranc_sin(int64_t m, int64_t e);
 LUMVAL_API int64_t morvel_taylor_tranc_cos(int64_t m, int64_t e);
 LUMVAL_API int64_t morvel_taylor_tranc_exp(int64_t m, int64_t e);
