@@ -30,18 +30,31 @@ constexpr double kLogZeroBound = 0.8774437510817346;
 
 double log2_of(i64 v) { return std::log(static_cast<double>(v)) / kLn2; }
 
+// Precisions and exponents are taken within +-2^52, where the integer
+// arithmetic of the rules cannot overflow (m = INT64_MIN, e = INT64_MIN); the
+// counts there are the rules' own for every precision a computation could
+// reach. An exponent above -1 counts as -1, as in the lookups.
+constexpr i64 kCountRange = i64{1} << 52;
+i64 words_in_range(i64 m) {
+  m = outer_int(m);
+  return m < -kCountRange ? -kCountRange : m > kCountRange ? kCountRange : m;
+}
+i64 exponent_in_range(i64 e) {
+  e = outer_int(e);
+  return e < -kCountRange ? -kCountRange : e > -1 ? -1 : e;
+}
+
 // Row m-1, column -max(e, -32) - 1 of a table.
 i64 table_count(const TaylorTable &tbl, i64 m, i64 e) {
   const i64 c = -(e > -32 ? e : -32) - 1;
   return tbl[m - 1][c];
 }
 
-// The tables answer for 1 <= m <= 159 and e <= -1. An exponent of 0 or above
-// (which no kernel passes) is counted as -1, a precision below one word by
-// the rule.
+// The tables answer for 1 <= m <= 159 and e <= -1 (an exponent of 0 or above,
+// which no kernel passes, has been counted as -1), a precision below one word
+// by the rule.
 template <i64 (*Rule)(i64, i64)>
 i64 count(const TaylorTable &tbl, i64 m, i64 e) {
-  if (e > -1) e = -1;
   if (m > kTaylorTableMaxWords || m < 1) return Rule(m, e);
   return table_count(tbl, m, e);
 }
@@ -49,8 +62,8 @@ i64 count(const TaylorTable &tbl, i64 m, i64 e) {
 }  // namespace
 
 extern "C" int64_t morvel_taylor_tranc_sin_calc(int64_t m, int64_t e) {
-  m = outer_int(m);
-  e = outer_int(e);
+  m = words_in_range(m);
+  e = exponent_in_range(e);
   const double T = static_cast<double>(64 * m + 1);
   double d, g;
   if (e == -1) {
@@ -69,8 +82,8 @@ extern "C" int64_t morvel_taylor_tranc_sin_calc(int64_t m, int64_t e) {
 }
 
 extern "C" int64_t morvel_taylor_tranc_cos_calc(int64_t m, int64_t e) {
-  m = outer_int(m);
-  e = outer_int(e);
+  m = words_in_range(m);
+  e = exponent_in_range(e);
   const double T = static_cast<double>(64 * m + 1);
   double d, g;
   if (e == -1) {
@@ -89,8 +102,8 @@ extern "C" int64_t morvel_taylor_tranc_cos_calc(int64_t m, int64_t e) {
 }
 
 extern "C" int64_t morvel_taylor_tranc_exp_calc(int64_t m, int64_t e) {
-  m = outer_int(m);
-  e = outer_int(e);
+  m = words_in_range(m);
+  e = exponent_in_range(e);
   const double T = static_cast<double>(64 * m + 1);
   double d, g;
   if (e == -1) {
@@ -108,8 +121,8 @@ extern "C" int64_t morvel_taylor_tranc_exp_calc(int64_t m, int64_t e) {
 }
 
 extern "C" int64_t morvel_taylor_tranc_log_calc(int64_t m, int64_t e) {
-  m = outer_int(m);
-  e = outer_int(e);
+  m = words_in_range(m);
+  e = exponent_in_range(e);
   if (e == -1) return 0;
   const double T = static_cast<double>(64 * m + 1);
   const i64 d = 2 * (-e - 1);
@@ -124,8 +137,8 @@ extern "C" int64_t morvel_taylor_tranc_log_calc(int64_t m, int64_t e) {
 }
 
 extern "C" int64_t morvel_taylor_tranc_atan_calc(int64_t m, int64_t e) {
-  m = outer_int(m);
-  e = outer_int(e);
+  m = words_in_range(m);
+  e = exponent_in_range(e);
   if (e >= -2) return 0;
   const double T = static_cast<double>(64 * m);
   const i64 d = 2 * (-e - 1);
@@ -140,36 +153,36 @@ extern "C" int64_t morvel_taylor_tranc_atan_calc(int64_t m, int64_t e) {
 }
 
 extern "C" int64_t morvel_taylor_tranc_sin(int64_t m, int64_t e) {
-  m = outer_int(m);
-  e = outer_int(e);
+  m = words_in_range(m);
+  e = exponent_in_range(e);
   if (e < -32 * m) return 0;
   return count<morvel_taylor_tranc_sin_calc>(taylor_sin, m, e);
 }
 
 extern "C" int64_t morvel_taylor_tranc_cos(int64_t m, int64_t e) {
-  m = outer_int(m);
-  e = outer_int(e);
+  m = words_in_range(m);
+  e = exponent_in_range(e);
   if (e < -32 * m) return 0;
   return count<morvel_taylor_tranc_cos_calc>(taylor_cos, m, e);
 }
 
 extern "C" int64_t morvel_taylor_tranc_exp(int64_t m, int64_t e) {
-  m = outer_int(m);
-  e = outer_int(e);
+  m = words_in_range(m);
+  e = exponent_in_range(e);
   if (e < -64 * m - 2) return 0;
   return count<morvel_taylor_tranc_exp_calc>(taylor_exp, m, e);
 }
 
 extern "C" int64_t morvel_taylor_tranc_log(int64_t m, int64_t e) {
-  m = outer_int(m);
-  e = outer_int(e);
+  m = words_in_range(m);
+  e = exponent_in_range(e);
   if (kLogZeroBound - static_cast<double>(32 * m) > static_cast<double>(e)) return 0;
   return count<morvel_taylor_tranc_log_calc>(taylor_log, m, e);
 }
 
 extern "C" int64_t morvel_taylor_tranc_atan(int64_t m, int64_t e) {
-  m = outer_int(m);
-  e = outer_int(e);
+  m = words_in_range(m);
+  e = exponent_in_range(e);
   if (e < -32 * m - 1) return 0;
   return count<morvel_taylor_tranc_atan_calc>(taylor_atan, m, e);
 }

@@ -14,7 +14,7 @@ namespace lumval::mex {
 
 // The stack of the factorisations that take square roots besides their
 // products and quotients.
-constexpr uint64_t arithmetic_and_square_root(uint64_t n) {
+inline uint64_t arithmetic_and_square_root(uint64_t n) {
   const uint64_t a = stack::arithmetic(n), r = stack::square_root(n);
   return a > r ? a : r;
 }

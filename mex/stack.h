@@ -5,10 +5,13 @@
 // thread overflow.
 //
 // Every figure is an upper bound in bytes, as a function of the precision n
-// (a count, so no figure may wrap: from 2^57 words on they saturate).
+// (a count, so no figure may wrap: from 2^57 words on they saturate). The
+// library's figures are the public header's (lumval_stack_*).
 #pragma once
 
 #include <cstdint>
+
+#include "lumval.h"
 
 namespace lumval::mex::stack {
 
@@ -27,49 +30,35 @@ inline constexpr uint64_t text_buffer = 0x10000;
 // Past this, counts of words are not precisions any storage can hold.
 inline constexpr uint64_t huge_words = uint64_t{1} << 57;
 
-// A product of numbers (morvel_float_mul) or of fixed-point arrays of n words
-// (morvel_array_mul): the high-half product up to 719 words (its n+2-word
-// sum and pieces of at most 40 KB), the Karatsuba product above (a workspace
-// of 7m words, m = n rounded up to even, and its frames).
-constexpr uint64_t product(uint64_t n) {
-  if (n >= huge_words) return UINT64_MAX;
-  if (n <= 719) return 8 * (n + 3) + 48 * 1024;
-  return 56 * (n + (n & 1)) + 4 * 1024;
+// A library figure for a precision given as a count.
+inline uint64_t at(uint64_t (*figure)(int64_t), uint64_t n) {
+  return n >= huge_words ? UINT64_MAX : figure(static_cast<int64_t>(n));
 }
 
-// A quotient of numbers (morvel_float_div): 2n+5 words and its frame.
-constexpr uint64_t quotient(uint64_t n) {
-  if (n >= huge_words) return UINT64_MAX;
-  return 8 * (2 * n + 5) + 1024;
-}
+// A product of numbers (morvel_float_mul) or of fixed-point arrays of n words
+// (morvel_array_mul).
+inline uint64_t product(uint64_t n) { return at(lumval_stack_product, n); }
+
+// A quotient of numbers (morvel_float_div).
+inline uint64_t quotient(uint64_t n) { return at(lumval_stack_quotient, n); }
 
 // The square root (morvel_float_sqrt): fixed-point products of n+1 words.
-constexpr uint64_t square_root(uint64_t n) {
-  if (n >= huge_words) return UINT64_MAX;
-  return product(n + 1);
-}
+inline uint64_t square_root(uint64_t n) { return n >= huge_words ? UINT64_MAX : product(n + 1); }
 
 // Either of the two, for gateways that multiply and divide.
-constexpr uint64_t arithmetic(uint64_t n) {
-  const uint64_t p = product(n), q = quotient(n);
-  return p > q ? p : q;
-}
+inline uint64_t arithmetic(uint64_t n) { return at(lumval_stack_arithmetic, n); }
 
 // The decimal conversions (morvel_float_atolv, morvel_convert_pow; up to
-// n = 1022): buffers of 1024 words and a 64 KiB digit buffer, and the
-// fixed-point products of their series at n+2 words.
-constexpr uint64_t decimal(uint64_t n) {
-  if (n >= huge_words) return UINT64_MAX;
-  return 112 * 1024 + product(n + 2);
-}
+// n = 1022).
+inline uint64_t decimal(uint64_t n) { return at(lumval_stack_decimal, n); }
 
-// The text formatters: a 64 KiB digit buffer and their word loops.
-inline constexpr uint64_t formatter = 66 * 1024;
+// The text formatters.
+inline constexpr uint64_t formatter = LUMVAL_STACK_FORMAT;
 
 // The expression gateway at precision n (up to 1022): its text buffer, the
 // evaluator's frames as its check states them, and below them one
 // conversion or operation at a time.
-constexpr uint64_t expression(uint64_t n, uint64_t frames) {
+inline uint64_t expression(uint64_t n, uint64_t frames) {
   const uint64_t d = decimal(n), a = arithmetic(n);
   const uint64_t leaf = d > a ? d : a;
   if (frames >= huge_words || leaf == UINT64_MAX) return UINT64_MAX;

@@ -121,9 +121,16 @@ TEST(FortranFormat, LongTexts) {
 }
 
 TEST(FortranFormat, PrecisionsOutsideTheDecimalRange) {
-  // n = 0: the exponent word alone, the value a power of two
+  // n = 1: one mantissa word
+  const uint64_t twelve[2] = {kBias + 3, kSign};
+  EXPECT_EQ(format("F5.1", twelve, 1, 6), " 12.0 ");
+  EXPECT_EQ(format("X", twelve, 1, 34), "4000000000000002:8000000000000000 ");
+  // n <= 0: the exponent word alone, the value a power of two; its
+  // hexadecimal text at n = 0, none below
   const uint64_t eight[1] = {kBias + 3};
-  EXPECT_EQ(format("E.3", eight, 0, 10), "8.000e+0  ");
+  for (int64_t n : {int64_t{0}, int64_t{-1}, INT64_MIN}) EXPECT_EQ(format("E.3", eight, n, 10), "8.000e+0  ") << n;
+  EXPECT_EQ(format("X", eight, 0, 18), "4000000000000002  ");
+  EXPECT_EQ(format("X", eight, -1, 4), "    ");
   // n above 1022: formatted from the first 1022 mantissa words
   std::vector<uint64_t> x(1101, 0);
   x[0] = kBias;

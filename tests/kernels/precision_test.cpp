@@ -1,7 +1,12 @@
-// Every routine below its smallest precision: it writes nothing (the
+// Every kernel below its smallest precision: it writes nothing (the integer
 // conversions write the exponent word alone at n = 0) and reads no word past
 // those it documents. Run under AddressSanitizer, where every number is a
-// buffer of exactly the words it may touch.
+// buffer of exactly the words it may touch. At n = 1 the kernels are checked
+// against MPFR and GMP beside their other precisions (SingleWord tests of
+// add, mul, div and intmul, the array tests from one word, the rounding
+// tests); the comparison and the integer conversions here. The conversions,
+// the decimal output and the functions have tests of their own
+// (tests/conversion, tests/functions: precision_test).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -104,46 +109,34 @@ TEST(BelowSmallestPrecision, ComparisonReadsTheExponentWords) {
   }
 }
 
-// The conversions into numbers write the exponent word alone at n = 0 (the
-// value cut or rounded to its power of two, as each conversion does) and
-// nothing below.
-TEST(BelowSmallestPrecision, ConversionsWriteTheExponentWordAtZero) {
+// The integer conversions at one word and at n = 0 (the exponent word alone,
+// the value cut to its power of two), nothing below; the comparison at one
+// word.
+TEST(SmallestPrecision, IntegersAndComparison) {
   struct Conversion {
     const char *name;
     std::function<void(uint64_t *, int64_t)> run;
-    uint64_t word0;  // at n = 0
+    Words at_one;
   };
   const Conversion conversions[] = {
-      {"ltolv", [](uint64_t *c, int64_t n) { morvel_float_ltolv(c, -5, n); }, kSign | (kOne + 2)},
-      {"ulong", [](uint64_t *c, int64_t n) { morvel_float_ulong(c, 5, n); }, kOne + 2},
-      {"atolv", [](uint64_t *c, int64_t n) { morvel_float_atolv("5", c, n); }, kOne + 2},
-      {"ctolv", [](uint64_t *c, int64_t n) { morvel_float_ctolv("pi", c, n); }, kOne + 1},
-      {"htolv", [](uint64_t *c, int64_t n) { morvel_float_htolv("4000000000000001:77", c, n); }, kOne + 2},
-      {"dtolv", [](uint64_t *c, int64_t n) { morvel_float_dtolv(5.0, c, n); }, kOne + 2},
+      {"ltolv", [](uint64_t *c, int64_t n) { morvel_float_ltolv(c, -5, n); }, {kSign | (kOne + 2), 1ull << 62}},
+      {"ulong", [](uint64_t *c, int64_t n) { morvel_float_ulong(c, ~0ull, n); }, {kOne + 63, ~0ull << 1}},
   };
   for (const Conversion &conv : conversions) {
+    std::vector<uint64_t> c(2, kFill);
+    conv.run(c.data(), 1);
+    EXPECT_EQ(c, conv.at_one) << conv.name;
     for (int64_t n : kBelow) {
-      std::vector<uint64_t> c{kFill};
-      conv.run(c.data(), n);
-      EXPECT_EQ(c[0], n == 0 ? conv.word0 : kFill) << conv.name << " n=" << n;
+      std::vector<uint64_t> c0{kFill};
+      conv.run(c0.data(), n);
+      EXPECT_EQ(c0[0], n == 0 ? conv.at_one[0] : kFill) << conv.name << " n=" << n;
     }
   }
-}
-
-// The decimal output needs n >= 1 and writes nothing below; an expression
-// at a precision below 1 computes nothing that reaches past word 0.
-TEST(BelowSmallestPrecision, OutputAndExpressions) {
-  for (int64_t n : kBelow) {
-    const std::vector<uint64_t> x{kOne + 3};
-    int64_t e10 = 77;
-    std::vector<uint64_t> digits{kFill, kFill};
-    morvel_convert_pow(x.data(), &e10, digits.data(), n);
-    EXPECT_EQ(e10, 77) << n;
-    EXPECT_EQ(digits, (std::vector<uint64_t>{kFill, kFill})) << n;
-
-    std::vector<uint64_t> dest{kFill};
-    morvel_float_etolv("2*3-1/7+(5)", dest.data(), n);
-  }
+  const std::vector<uint64_t> a{kOne, 5}, b{kOne, 7}, minus_a{kSign | kOne, 5};
+  EXPECT_EQ(morvel_float_lt(a.data(), b.data(), 1), 1);
+  EXPECT_EQ(morvel_float_lt(b.data(), a.data(), 1), 0);
+  EXPECT_EQ(morvel_float_lt(minus_a.data(), a.data(), 1), 1);
+  EXPECT_EQ(morvel_float_lt(a.data(), a.data(), 1), 0);
 }
 
 }  // namespace

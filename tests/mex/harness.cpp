@@ -5,8 +5,8 @@
 #include <windows.h>
 #else
 #include <dlfcn.h>
-#include <pthread.h>
-#include <sys/mman.h>
+
+#include "stack_use.h"
 #endif
 
 #include <cstring>
@@ -159,51 +159,11 @@ void expect_refusal(const Refusal &c) {
 
 #if !defined(_WIN32)  // the stack measurements run on Linux
 
-namespace {
-
-constexpr size_t kThreadStack = size_t{4} << 20;
-constexpr unsigned char kPaint = 0xC5;
-
-// Runs fn on a thread whose stack was filled with kPaint; the bytes of that
-// stack found changed afterwards, counted from its top.
-size_t painted_run(const std::function<void()> &fn) {
-  static void *const stack =
-      mmap(nullptr, kThreadStack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (stack == MAP_FAILED) {
-    ADD_FAILURE() << "no memory for the thread's stack";
-    return 0;
-  }
-  std::memset(stack, kPaint, kThreadStack);
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setstack(&attr, stack, kThreadStack);
-  pthread_t thread;
-  const auto run = [](void *f) -> void * {
-    (*static_cast<const std::function<void()> *>(f))();
-    return nullptr;
-  };
-  size_t untouched = kThreadStack;
-  if (pthread_create(&thread, &attr, run, const_cast<std::function<void()> *>(&fn)) == 0) {
-    pthread_join(thread, nullptr);
-    const auto *bytes = static_cast<const unsigned char *>(stack);
-    for (untouched = 0; untouched < kThreadStack && bytes[untouched] == kPaint; ++untouched) {
-    }
-  } else {
-    ADD_FAILURE() << "cannot start a thread";
-  }
-  pthread_attr_destroy(&attr);
-  return kThreadStack - untouched;
-}
-
-}  // namespace
-
 Result call_measured(const std::string &gateway, int nlhs, std::initializer_list<const mxArray *> args,
                      size_t *stack_bytes) {
   plugin(gateway);  // loaded on this thread, not counted
-  static const size_t empty = painted_run([] {});
   Result r;
-  const size_t used = painted_run([&] { r = call(gateway, nlhs, args); });
-  *stack_bytes = used > empty ? used - empty : 0;
+  *stack_bytes = lvtest::stack_used([&] { r = call(gateway, nlhs, args); });
   return r;
 }
 

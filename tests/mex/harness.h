@@ -95,7 +95,7 @@ void expect_refusal(const Refusal &c);
 
 // As call, on a thread of its own (Linux only) whose stack is filled with a pattern first;
 // *stack_bytes is how much of that stack the call used beyond what an empty
-// thread uses. The thread has 4 MiB.
+// thread uses (lvtest::stack_used).
 Result call_measured(const std::string &gateway, int nlhs, std::initializer_list<const mxArray *> args,
                      size_t *stack_bytes);
 
