@@ -19,14 +19,8 @@ using namespace lvtest;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(LVTEST_ASAN)
 constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
 #else
 constexpr bool kSanitized = false;
 #endif
