@@ -12,8 +12,8 @@ namespace {
 
 template <class W>
 u64 mul_k(u64 *c, const u64 *a, const u64 *b, i64 n) {
-  u64 p[engine_workspace_words(n)];  // product words 0 .. 2n-1 first
-  engine_product<W>(p, a, b, n);
+  u64 p[exact_workspace_words(n)];  // product words 0 .. 2n-1 first
+  exact_product<W>(p, a, b, n);
   // at width 1 the product has no word below the result to round on
   const bool up = n >= 2 && exact_rounds_up(p[n + 1], words::any_nonzero(p + n + 2, n - 2), (p[n] & 1u) != 0);
   // a carry out of the integer word has nowhere to go and is dropped

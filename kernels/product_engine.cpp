@@ -114,6 +114,25 @@ void engine(u64 *ws, const u64 *x, const u64 *y, i64 s) {
   }
 }
 
+// ---- Toom-3 above the engine -------------------------------------------------
+
+template <class W>
+void engine_or_word(u64 *ws, const u64 *x, const u64 *y, i64 s);
+
+// The exact product with up to D levels of Toom-3 left: the depth is a
+// template argument, so the levels are distinct functions and nothing
+// recurses.
+template <class W, int D>
+void exact(u64 *ws, const u64 *x, const u64 *y, i64 s) {
+  if constexpr (D > 0) {
+    if (s >= kToom3Words) {
+      toom::toom3<W, exact<W, D - 1>>(ws, x, y, s);
+      return;
+    }
+  }
+  engine_or_word<W>(ws, x, y, s);
+}
+
 // ---- the high-half product -------------------------------------------------
 //
 // Triangles of up to kFixedKernelWords columns are summed by the unrolled
@@ -204,7 +223,7 @@ void rectangle(u64 *r, i64 o, const u64 *x, i64 nx, const u64 *y, i64 ny) {
   // the engine's workspace, followed by the shorter operand widened to s
   // words with leading zeros when the lengths differ; the product's top
   // 2s - (nx + ny) words are then zero
-  const i64 wsw = engine_workspace_words(s);
+  const i64 wsw = exact_workspace_words(s);
   u64 ws[wsw + (nx != ny ? s : 0)];
   const u64 *px = x, *py = y;
   if (nx != ny) {
@@ -215,7 +234,7 @@ void rectangle(u64 *r, i64 o, const u64 *x, i64 nx, const u64 *y, i64 ny) {
     words::copy(wide + s - m, src, m);
     (nx < ny ? px : py) = wide;
   }
-  engine<W>(ws, px, py, s);
+  exact<W, kToomLevels>(ws, px, py, s);
   const u64 *const p = ws + (2 * s - (nx + ny));
   if constexpr (Add) {
     add_at<W>(r, o, p, nx + ny);
@@ -258,10 +277,8 @@ void half_product(u64 *r, i64 o, const u64 *x, i64 nx, const u64 *y, i64 ny, i64
   if (ny > q) half_product<W, true>(r, o + q, x, rx, y + q, ny - q, p - 1);
 }
 
-}  // namespace
-
 template <class W>
-void engine_product(u64 *ws, const u64 *x, const u64 *y, i64 s) {
+void engine_or_word(u64 *ws, const u64 *x, const u64 *y, i64 s) {
   if (s == 1) {  // one word has no halves to split
     ws[1] = mul_wide(x[0], y[0], ws[0]);
     return;
@@ -269,9 +286,73 @@ void engine_product(u64 *ws, const u64 *x, const u64 *y, i64 s) {
   engine<W>(ws, x, y, s);
 }
 
+}  // namespace
+
+template <class W>
+void engine_product(u64 *ws, const u64 *x, const u64 *y, i64 s) {
+  engine_or_word<W>(ws, x, y, s);
+}
+
+template <class W>
+void exact_product(u64 *ws, const u64 *x, const u64 *y, i64 s) {
+  exact<W, kToomLevels>(ws, x, y, s);
+}
+
+template <class W>
+void toom3_product(u64 *ws, const u64 *x, const u64 *y, i64 s) {
+  toom::toom3<W, exact<W, kToomLevels - 1>>(ws, x, y, s);
+}
+
+template <class W>
+void high_half_by_split(u64 *t, const u64 *x, const u64 *y, i64 n, i64 k) {
+  half_product<W, false>(t, 0, x, n, y, n, k);
+}
+
+// With P = x * y exactly (2n words), P = T * B^m + L, T the sum wanted on
+// words 0 .. k+1 and L what lies below it: the low words of column k+1 and
+// the columns from k+2 on. So T = P[0 .. k+1] - floor(L / B^m), and L's words
+// below word k+1 are P's. L' = the low words of column k+1, column k+2 in
+// full and the high words of column k+3 falls short of L by less than 3n
+// units of word k+3; with A = L' on words k+1 .. k+3 (three words), A minus
+// P's words k+2 and k+3 is floor(L / B^m) * B^2 minus less than 3n, which
+// rounding to the nearest multiple of B^2 settles.
+template <class W>
+void high_half_by_product(u64 *t, const u64 *x, const u64 *y, i64 n, i64 k) {
+  u64 p[exact_workspace_words(n)];
+  exact<W, kToomLevels>(p, x, y, n);
+  // column c: x[i] * y[c - i] for max(0, c - n + 1) <= i <= min(n - 1, c)
+  u128 s2 = 0, s3 = 0;  // the sums on words k+2 and k+3
+  const auto column = [&](i64 c, auto &&f) {
+    for (i64 i = c - n + 1 > 0 ? c - n + 1 : 0, e = c < n - 1 ? c : n - 1; i <= e; ++i) {
+      const u128 q = static_cast<u128>(x[i]) * y[c - i];
+      f(static_cast<u64>(q >> 64), static_cast<u64>(q));
+    }
+  };
+  column(k + 1, [&](u64, u64 lo) { s2 += lo; });
+  column(k + 2, [&](u64 hi, u64 lo) {
+    s2 += hi;
+    s3 += lo;
+  });
+  column(k + 3, [&](u64 hi, u64) { s3 += hi; });
+  const u128 top = s2 + static_cast<u64>(s3 >> 64);
+  // D = A - (P[k+2], P[k+3]) + B^2 / 2 on three words; its top word is the
+  // count of units of word k+1 that L carries into the sum
+  const u128 low = (static_cast<u128>(p[k + 2]) << 64) | p[k + 3];
+  const u128 a_low = (static_cast<u128>(static_cast<u64>(top)) << 64) | static_cast<u64>(s3);
+  const u128 d_low = a_low - low;
+  const u64 borrow = a_low < low ? 1u : 0u;
+  const u128 half = static_cast<u128>(kHalf) << 64;
+  const u64 h = static_cast<u64>(top >> 64) - borrow + ((d_low + half) < d_low ? 1u : 0u);
+  W::sub_1(t, p, k + 2, h);
+}
+
 template <class W>
 void high_half_product(u64 *t, const u64 *x, const u64 *y, i64 n, i64 k) {
-  half_product<W, false>(t, 0, x, n, y, n, k);
+  if (high_half_takes_product(n, k)) {
+    high_half_by_product<W>(t, x, y, n, k);
+  } else {
+    high_half_by_split<W>(t, x, y, n, k);
+  }
 }
 
 void engine_product(u64 *ws, const u64 *x, const u64 *y, i64 s) {
@@ -282,9 +363,17 @@ void high_half_product(u64 *t, const u64 *x, const u64 *y, i64 n, i64 k) {
   LUMVAL_WITH_WORDS(high_half_product, t, x, y, n, k);
 }
 
+void exact_product(u64 *ws, const u64 *x, const u64 *y, i64 s) {
+  LUMVAL_WITH_WORDS(exact_product, ws, x, y, s);
+}
+
 #define LUMVAL_INSTANTIATE(W)                                                \
   template void engine_product<W>(u64 *, const u64 *, const u64 *, i64);    \
-  template void high_half_product<W>(u64 *, const u64 *, const u64 *, i64, i64);
+  template void high_half_product<W>(u64 *, const u64 *, const u64 *, i64, i64);   \
+  template void exact_product<W>(u64 *, const u64 *, const u64 *, i64);     \
+  template void toom3_product<W>(u64 *, const u64 *, const u64 *, i64);     \
+  template void high_half_by_split<W>(u64 *, const u64 *, const u64 *, i64, i64); \
+  template void high_half_by_product<W>(u64 *, const u64 *, const u64 *, i64, i64);
 LUMVAL_INSTANTIATE(words::Ref)
 LUMVAL_INSTANTIATE(words::X86)
 LUMVAL_INSTANTIATE(words::Bmi2)
