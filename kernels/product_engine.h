@@ -38,6 +38,8 @@ namespace lumval::detail {
 // size rounded up to even. The product ends in its words 0 .. 2s-1.
 constexpr i64 engine_workspace_words(i64 s) { return 7 * (s + (s & 1)); }
 
+static_assert(kToom3Words >= 8, "Toom-3 splits operands of 8 words or more");
+
 // Words of workspace exact_product needs for s-word operands, with up to
 // `levels` levels of Toom-3 above the engine; never more than
 // engine_workspace_words(s) (the tests check it).

@@ -1,0 +1,136 @@
+// The exact product above the Karatsuba engine (Toom-3) against GMP's exact
+// product, at the sizes where each method and each level of it first
+// applies, at random sizes up to 2048 words and with operands that stress
+// the carries; the two ways of forming the high-half sum against each other;
+// the workspace against the engine's.
+#include <gmp.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "cpu_paths.h"
+#include "kernels/product_engine.h"
+#include "kernels/words.h"
+#include "oracle.h"
+
+using namespace lvtest;
+using lumval::kHighHalfFullWords;
+using lumval::kToom3Words;
+using lumval::detail::engine_workspace_words;
+using lumval::detail::exact_workspace_words;
+
+namespace {
+
+// The product by GMP, most significant word first.
+Words gmp_product(const Words &x, const Words &y) {
+  const auto s = static_cast<mp_size_t>(x.size());
+  std::vector<mp_limb_t> a(x.rbegin(), x.rend()), b(y.rbegin(), y.rend()), p(static_cast<size_t>(2 * s));
+  mpn_mul_n(p.data(), a.data(), b.data(), s);
+  return Words(p.rbegin(), p.rend());
+}
+
+// Random words, all ones, or sparse words with long runs of ones and zeros.
+Words operand(Rng &rng, int64_t s, int kind) {
+  Words w(static_cast<size_t>(s));
+  for (auto &x : w) x = kind == 0 ? rng() : kind == 1 ? ~0ull : structured_word(rng);
+  return w;
+}
+
+Words exact(const Words &x, const Words &y) {
+  const int64_t s = static_cast<int64_t>(x.size());
+  Words ws(static_cast<size_t>(exact_workspace_words(s)) + 8, 0xDEADBEEFDEADBEEFull);
+  lumval::detail::exact_product(ws.data(), x.data(), y.data(), s);
+  // the words past the stated workspace stay as they were
+  EXPECT_TRUE(std::all_of(ws.end() - 8, ws.end(), [](uint64_t w) { return w == 0xDEADBEEFDEADBEEFull; }))
+      << "s=" << s;
+  ws.resize(static_cast<size_t>(2 * s));
+  return ws;
+}
+
+class ExactProduct : public CpuPathTest {};
+
+TEST_P(ExactProduct, MatchesGmpWhereEachLevelStarts) {
+  // Toom-3 on top from kToom3Words; its middle sub-products (ceil(s/3) + 1
+  // words) take it from 3 kToom3Words - 5, the two outer ones a little later
+  const int64_t t = kToom3Words;
+  Rng rng(31);
+  for (int64_t s : {t - 1, t, t + 1, t + 2, 3 * t - 6, 3 * t - 5, 3 * t - 4, 3 * t - 3, 3 * t - 2}) {
+    for (int kind = 0; kind < 3; ++kind) {
+      const Words x = operand(rng, s, kind), y = operand(rng, s, kind == 1 ? 1 : 0);
+      ASSERT_EQ(hex(exact(x, y)), hex(gmp_product(x, y))) << "s=" << s << " kind " << kind;
+    }
+  }
+}
+
+TEST_P(ExactProduct, MatchesGmpAtRandomSizes) {
+  Rng rng(2048);
+  for (int i = 0; i < 12; ++i) {
+    const int64_t s = 1 + static_cast<int64_t>(rng() % 2048);
+    const Words x = operand(rng, s, 2), y = operand(rng, s, 0);
+    ASSERT_EQ(hex(exact(x, y)), hex(gmp_product(x, y))) << "s=" << s;
+    ASSERT_EQ(hex(exact(x, x)), hex(gmp_product(x, x))) << "square, s=" << s;
+  }
+  const Words ones = operand(rng, 2048, 1);
+  ASSERT_EQ(hex(exact(ones, ones)), hex(gmp_product(ones, ones)));
+}
+
+// The exact product with its three-column correction gives the split's sum,
+// for numbers (k = n - 1) and arrays (k = n), with operands whose dropped
+// words carry the most into the sum; and high_half_product takes either way
+// around its crossover.
+TEST_P(ExactProduct, HighHalfFromTheProductEqualsTheSplit) {
+  Rng rng(77);
+  std::vector<int64_t> sizes = {4, 5, 17, 100, 401, 719, 720};
+  for (int64_t n : {kHighHalfFullWords - 1, kHighHalfFullWords, kHighHalfFullWords + 1}) {
+    if (n >= 4 && n <= lumval::detail::kHighHalfProductMaxWords) sizes.push_back(n);
+  }
+  for (int64_t n : sizes) {
+    for (int64_t k : {n - 1, n}) {
+      for (int kind = 0; kind < 3; ++kind) {
+        const Words x = operand(rng, n, kind), y = operand(rng, n, kind == 1 ? 1 : 2);
+        Words split(static_cast<size_t>(k + 2)), full(static_cast<size_t>(k + 2)), chosen(static_cast<size_t>(k + 2));
+        lumval::with_words(
+            [](auto w, auto... a) {
+              lumval::detail::high_half_by_split<decltype(w)>(a...);
+            },
+            split.data(), x.data(), y.data(), n, k);
+        lumval::with_words(
+            [](auto w, auto... a) {
+              lumval::detail::high_half_by_product<decltype(w)>(a...);
+            },
+            full.data(), x.data(), y.data(), n, k);
+        lumval::detail::high_half_product(chosen.data(), x.data(), y.data(), n, k);
+        ASSERT_EQ(hex(full), hex(split)) << "n=" << n << " k=" << k << " kind " << kind;
+        ASSERT_EQ(hex(chosen), hex(split)) << "n=" << n << " k=" << k << " kind " << kind;
+      }
+    }
+  }
+}
+
+LUMVAL_ON_EACH_CPU_PATH(ExactProduct);
+
+TEST(ExactProductWorkspace, NeverAboveTheEngines) {
+  for (int64_t s = 1; s <= 4096; ++s) {
+    ASSERT_LE(exact_workspace_words(s), engine_workspace_words(s)) << "s=" << s;
+  }
+}
+
+TEST(WordPrimitives, ExactDivisionByThree) {
+  using lumval::words::Ref;
+  Rng rng(3);
+  for (int64_t n : {1, 2, 5, 64, 301}) {
+    for (int kind = 0; kind < 3; ++kind) {
+      Words q = operand(rng, n, kind);
+      q[0] &= ~0ull >> 2;  // 3q fits in n words
+      Words a(static_cast<size_t>(n)), r(static_cast<size_t>(n));
+      ASSERT_EQ(Ref::mul_1(a.data(), q.data(), n, 3), 0u);
+      EXPECT_EQ(Ref::divexact_by3(r.data(), a.data(), n), 0u) << "n=" << n;
+      EXPECT_EQ(hex(r), hex(q)) << "n=" << n;
+      EXPECT_EQ(Ref::divexact_by3(a.data(), a.data(), n), 0u);  // in place
+      EXPECT_EQ(hex(a), hex(q)) << "n=" << n;
+    }
+  }
+}
+
+}  // namespace
