@@ -1,7 +1,8 @@
 // Decimal output: morvel_convert_pow followed by morvel_scientific_format
 // beside mpfr_get_str at the same precision (64n+1 bits), for 20, 100 and
-// 1000 significant digits; and the expression evaluator on a ten-operator
-// expression beside the same literals and operations done with MPFR.
+// 1000 significant digits, and the Fortran formatter on the same digits; and
+// the expression evaluator on a ten-operator expression beside the same
+// literals and operations done with MPFR.
 #include <benchmark/benchmark.h>
 #include <mpfr.h>
 
@@ -10,6 +11,9 @@
 #include <vector>
 
 #include "lumval.h"
+
+extern "C" void morvel_float_fortran_format_f77_(char *out, const char *instruction, const uint64_t *x,
+                                                 const int64_t *n, const int64_t *len);
 
 namespace {
 
@@ -35,6 +39,19 @@ void BM_convert_pow_scientific(benchmark::State &state) {
     morvel_convert_pow(x.data(), &e10, digits.data(), n);
     morvel_scientific_format(control, digits.data(), e10, text.data());
     benchmark::DoNotOptimize(text.data());
+  }
+  state.SetLabel("n=" + std::to_string(n));
+}
+
+// The same digits as an E field through the Fortran formatter's f77 entry.
+void BM_fortran_format(benchmark::State &state) {
+  const int64_t d = state.range(0), n = words_for(d), len = d + 16;
+  const std::vector<uint64_t> x = sample(n);
+  const std::string instruction = "E" + std::to_string(d + 10) + "." + std::to_string(d - 1);
+  std::string out(static_cast<size_t>(len), ' ');
+  for (auto _ : state) {
+    morvel_float_fortran_format_f77_(out.data(), instruction.c_str(), x.data(), &n, &len);
+    benchmark::DoNotOptimize(out.data());
   }
   state.SetLabel("n=" + std::to_string(n));
 }
@@ -77,6 +94,7 @@ void BM_mpfr_get_str(benchmark::State &state) {
 }
 
 BENCHMARK(BM_convert_pow_scientific)->Arg(20)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_fortran_format)->Arg(20)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_convert_pow)->Arg(20)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_mpfr_get_str)->Arg(20)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

@@ -1,10 +1,13 @@
 // Named constants: a number copied from one of the constant tables, so it is
 // the constant truncated toward zero at the precision asked for.
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "conversion/constants.h"
+#include "conversion/precheck.h"
 #include "lumval.h"
 #include "word.h"
 
@@ -28,24 +31,35 @@ constexpr Named kNames[] = {
 
 }  // namespace
 
-extern "C" void morvel_float_ctolv(const char *name, uint64_t *dest, int64_t n) {
-  const u64 *table = nullptr;
+namespace lumval::detail {
+
+const u64 *constant_table(const char *name, size_t length) {
   for (const Named &c : kNames) {
-    if (std::strcmp(name, c.name) == 0) {
-      table = c.table;
-      break;
-    }
+    if (std::strlen(c.name) == length && std::memcmp(name, c.name, length) == 0) return c.table;
   }
-  if (table == nullptr) {
-    std::fprintf(stderr, "Unkown constant: #%s\n", name);
-    std::exit(1);
-  }
-  n = outer_int(n);
+  return nullptr;
+}
+
+void unknown_constant(const char *name, size_t length) {
+  std::fprintf(stderr, "Unkown constant: #%.*s\n", static_cast<int>(length < INT_MAX ? length : INT_MAX), name);
+  std::exit(1);
+}
+
+void copy_constant(const u64 *table, u64 *dest, i64 n) {
   if (n < 0) return;
   // Never read past the table: beyond its last word (which is zero) the
   // number goes on with zero words.
-  constexpr int64_t last = tables::kWords - 1;
-  const int64_t copied = n < last ? n : last;
-  for (int64_t i = 0; i <= copied; ++i) dest[i] = table[i];
-  for (int64_t i = copied + 1; i <= n; ++i) dest[i] = 0;
+  constexpr i64 last = tables::kWords - 1;
+  const i64 copied = n < last ? n : last;
+  std::copy_n(table, copied + 1, dest);
+  std::fill(dest + copied + 1, dest + n + 1, 0);
+}
+
+}  // namespace lumval::detail
+
+extern "C" void morvel_float_ctolv(const char *name, uint64_t *dest, int64_t n) {
+  const size_t length = std::strlen(name);
+  const u64 *const table = detail::constant_table(name, length);
+  if (table == nullptr) detail::unknown_constant(name, length);
+  detail::copy_constant(table, dest, outer_int(n));
 }

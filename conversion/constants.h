@@ -31,3 +31,11 @@ extern const std::uint64_t log_10_2[kWords];
 extern const std::uint64_t ln_10[kWords];
 
 }  // namespace lumval::tables
+
+namespace lumval::detail {
+
+// dest[0 .. n] = the table's words 0 .. n (zero words past its last); n < 0
+// writes nothing.
+void copy_constant(const std::uint64_t *table, std::uint64_t *dest, std::int64_t n);
+
+}  // namespace lumval::detail

@@ -1,8 +1,10 @@
 // Hexadecimal word text into a number: one field per word, fields separated
 // by ':', each field accumulated modulo 2^64.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
+#include "conversion/precheck.h"
 #include "lumval.h"
 #include "word.h"
 
@@ -20,27 +22,33 @@ int hex_digit(char ch) {
 
 }  // namespace
 
-extern "C" void morvel_float_htolv(const char *text, uint64_t *dest, int64_t n) {
-  n = outer_int(n);
-  if (n < 0) return;
-  const char *p = text;
-  for (int64_t i = 0; i <= n; ++i) {
-    if (*p == '\0') {
+size_t lumval::detail::read_hex(const char *text, size_t length, u64 *dest, i64 n) {
+  if (n < 0) return kTextRead;
+  size_t k = 0;
+  const auto at_end = [&] { return k == length || text[k] == '\0'; };
+  for (i64 i = 0; i <= n; ++i) {
+    if (at_end()) {
       // missing fields at the end are zero words
-      for (; i <= n; ++i) dest[i] = 0;
-      return;
+      std::fill(dest + i, dest + n + 1, 0);
+      return kTextRead;
     }
     u64 value = 0;
-    for (; *p != ':' && *p != '\0'; ++p) {
-      const int d = hex_digit(*p);
-      if (d < 0) {
-        std::fprintf(stderr, "Unexpected character: %c\n", *p);
-        std::exit(1);
-      }
+    for (; !at_end() && text[k] != ':'; ++k) {
+      const int d = hex_digit(text[k]);
+      if (d < 0) return k;
       value = (value << 4) + static_cast<u64>(d);
     }
     dest[i] = value;
-    if (*p == ':') ++p;
+    if (!at_end()) ++k;  // the ':'
   }
   // fields after word n are left unread
+  return kTextRead;
+}
+
+extern "C" void morvel_float_htolv(const char *text, uint64_t *dest, int64_t n) {
+  const size_t bad = detail::read_hex(text, SIZE_MAX, dest, outer_int(n));
+  if (bad != detail::kTextRead) {
+    std::fprintf(stderr, "Unexpected character: %c\n", text[bad]);
+    std::exit(1);
+  }
 }

@@ -54,11 +54,32 @@ inline constexpr std::int64_t kSeriesPad = 4;
 // Words of each constant table (exponent or integer word and 1024 more).
 inline constexpr int kTableWords = 1025;
 
+// Largest precision a constant is read at: the table's mantissa words.
+inline constexpr std::int64_t kMaxConstantPrecision = kTableWords - 1;
+
+// Parentheses of an expression nest at most this deep.
+inline constexpr int kMaxExpressionDepth = 200;
+
 // Digits of a decimal literal kept after its leading zeros; further digits
 // are counted but lie below every precision.
 inline constexpr std::int64_t kDigitCapacity = 65535;
 
-// Text buffers of the decimal output, in bytes.
+// Text buffers of the decimal output, in bytes; a text argument holds at
+// most kTextBytes - 1 characters before its NUL.
 inline constexpr std::int64_t kTextBytes = 65536;
+
+// Decimal places a format word asks for: a 16-bit field.
+inline constexpr std::int64_t kMaxDecimalPlaces = 0xFFFF;
+
+// ---- the elementary functions ------------------------------------------------
+
+// The series functions (exp, log, sin, cos, atan, asin, pow) keep fixed-point
+// arrays of n + 2 words on the stack, as the conversions do.
+inline constexpr std::int64_t kMaxSeriesPrecision = kArrayWords - 2;
+
+// Rows of the reciprocal table 1/(2i+1) of the logarithm and arctangent
+// series, and the rows of it filled in advance (the last one stays zero).
+inline constexpr std::int64_t kReciprocalRows = 500;
+inline constexpr std::int64_t kReciprocalStoredRows = kReciprocalRows - 1;
 
 }  // namespace lumval

@@ -9,9 +9,11 @@
 //
 // Every check raises a MATLAB error (mexErrMsgIdAndTxt, identifier
 // "lumval:<gateway>:<what>") before the gateway writes anything or calls the
-// library, so a bad call leaves the caller's arrays as they were. The error
-// unwinds the gateway's frame without running destructors: nothing here has
-// one.
+// library, so a bad call leaves the caller's arrays as they were. Whatever
+// would end the process inside the library (a malformed text, a domain
+// error) or overflow the host's stack (stack.h) is refused this way first:
+// a gateway never ends the MATLAB session. The error unwinds the gateway's
+// frame without running destructors: nothing here has one.
 #pragma once
 
 #include <cstdarg>
@@ -20,25 +22,34 @@
 #include <cstring>
 
 #include "flavour.h"
-#include "conversion/expression.h"
+#include "conversion/precheck.h"
 #include "lumval.h"
 #include "mex_api.h"
+#include "stack.h"
+
+// Messages are formatted with the C99 printf family (on Windows mingw's own,
+// __USE_MINGW_ANSI_STDIO, rather than the system's).
+#if defined(_WIN32)
+#define LUMVAL_MEX_PRINTF(f, a) __attribute__((format(gnu_printf, f, a)))
+#else
+#define LUMVAL_MEX_PRINTF(f, a) __attribute__((format(printf, f, a)))
+#endif
 
 namespace lumval::mex {
 
 // 64 KiB: the text argument of etolv and ctolv (at most 65535 characters and
 // the NUL), and the output of the two formatters.
-inline constexpr size_t text_buffer_bytes = 0x10000;
+inline constexpr size_t text_buffer_bytes = stack::text_buffer;
 
 // The conversions and the expression evaluator keep precision-sized buffers
 // of 1024 words on the stack.
-inline constexpr uint64_t max_buffered_precision = 1022;
+inline constexpr uint64_t max_buffered_precision = kMaxConversionPrecision;
 // The constant tables hold 1025 words.
-inline constexpr uint64_t max_constant_precision = 1024;
+inline constexpr uint64_t max_constant_precision = kMaxConstantPrecision;
 
-// The evaluator ends the process when parentheses nest deeper than this; the
-// gateway refuses such a text first (lumval::detail::expression_depth).
-inline constexpr int64_t max_expression_depth = lumval::detail::kMaxExpressionDepth;
+// The largest size, element count or word count of a vector or matrix
+// gateway: their counters are signed 32-bit.
+inline constexpr uint64_t max_run_count = 0x7FFFFFFF;
 
 // ---- scalar conversions ------------------------------------------------------
 
@@ -95,17 +106,46 @@ struct Frame {
   int nrhs;
   const mxArray **prhs;
 
-  [[noreturn]] void fail(const char *what, const char *format, ...) const
-      __attribute__((format(printf, 3, 4))) {
+  [[noreturn]] void raise(const char *what, const char *message) const {
     char identifier[128];
-    char message[512];
     std::snprintf(identifier, sizeof identifier, "lumval:%s:%s", gateway, what);
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(message, sizeof message, format, args);
-    va_end(args);
     mexErrMsgIdAndTxt(identifier, "%s", message);
     __builtin_unreachable();
+  }
+
+  // Formats the message and raises it; never returns (so the callers'
+  // va_end is not reached: the error unwinds their frames).
+  [[noreturn]] void vraise(const char *what, const char *format, va_list args) const {
+    char message[512];
+    std::vsnprintf(message, sizeof message, format, args);
+    raise(what, message);
+  }
+
+  [[noreturn]] void fail(const char *what, const char *format, ...) const
+      LUMVAL_MEX_PRINTF(3, 4) {
+    va_list args;
+    va_start(args, format);
+    vraise(what, format, args);
+  }
+
+  // Refuses the call (domain) unless `inside`: the answer of the library's
+  // own status-returning domain test, asked before the routine that would
+  // end the process runs, e.g. with a test `defined` of the function:
+  //   f.domain(defined(x, n), "argument 2 (x) must not be negative");
+  void domain(bool inside, const char *format, ...) const LUMVAL_MEX_PRINTF(3, 4) {
+    if (inside) return;
+    va_list args;
+    va_start(args, format);
+    vraise("domain", format, args);
+  }
+
+  // Refuses the call (length) unless `fits`: a text, or a count of elements,
+  // beyond what the library or the gateway can take.
+  void length(bool fits, const char *format, ...) const LUMVAL_MEX_PRINTF(3, 4) {
+    if (fits) return;
+    va_list args;
+    va_start(args, format);
+    vraise("length", format, args);
   }
 
   // The call must have at least `count` right-hand arguments, named in `names`.
@@ -133,7 +173,7 @@ struct Frame {
     const mxArray *a = arg(i);
     const unsigned __int128 bytes =
         static_cast<unsigned __int128>(mxGetNumberOfElements(a)) * mxGetElementSize(a);
-    if (bytes < static_cast<unsigned __int128>(words) * 8 || mxGetData(a) == nullptr) {
+    if (bytes < static_cast<unsigned __int128>(words) * 8 || (words > 0 && mxGetData(a) == nullptr)) {
       const unsigned long long have =
           bytes > UINT64_MAX ? UINT64_MAX : static_cast<unsigned long long>(bytes);
       fail("size", "argument %d (%s) must hold at least %llu word%s of 64 bits (%s); it holds %llu bytes",
@@ -147,6 +187,54 @@ struct Frame {
     return storage(i, name, saturating_add(n, 1), "n+1");
   }
 
+  // The vector and matrix gateways count elements, rows, columns and words in
+  // signed 32-bit counters: every size, element count and word count of a
+  // call stays below 2^31.
+
+  // The precision w of a vector or matrix gateway: at least lo, small enough
+  // that one number (w+1 words) fits a run and, given the stack that the
+  // library's scratch takes (stack.h), one whose scratch fits the budget.
+  uint64_t run_precision(int i, uint64_t lo, uint64_t (*need)(uint64_t) = nullptr) const {
+    return precision(i, "w", lo, max_run_count - 1, need);
+  }
+
+  // A size (length, row or column count) below 2^31.
+  uint64_t size(int i, const char *name) const {
+    const uint64_t v = count(i, name);
+    if (v > max_run_count)
+      fail("size", "argument %d (%s) must be a size below 2^31, got %llu", i + 1, name,
+           static_cast<unsigned long long>(v));
+    return v;
+  }
+
+  // Storage of a run of `numbers` numbers of precision w, back to back
+  // ((w+1) words each), in fewer than 2^31 words. `rule` says where the
+  // count comes from, e.g. "m*k numbers of w+1 words".
+  uint64_t *run(int i, const char *name, uint64_t numbers, uint64_t w, const char *rule) const {
+    const unsigned __int128 words =
+        static_cast<unsigned __int128>(numbers) * (static_cast<unsigned __int128>(w) + 1);
+    if (words > max_run_count)
+      fail("size", "argument %d (%s) must fit in fewer than 2^31 words, got %llu (%s)", i + 1, name,
+           static_cast<unsigned long long>(words > UINT64_MAX ? UINT64_MAX : words), rule);
+    return storage(i, name, static_cast<uint64_t>(words), rule);
+  }
+
+  // Arguments i and j must not share storage: a result or work array that is
+  // also an operand would be read after it was overwritten. (MATLAB and
+  // Octave arrays either share all their storage or none; a variable copied
+  // with b = a shares a's until one of them is changed by MATLAB code.)
+  void apart(int i, const char *a, int j, const char *b) const {
+    const auto span = [this](int k, uintptr_t &lo, uintptr_t &hi) {
+      lo = reinterpret_cast<uintptr_t>(mxGetData(arg(k)));
+      hi = lo + mxGetNumberOfElements(arg(k)) * mxGetElementSize(arg(k));
+    };
+    uintptr_t lo_i, hi_i, lo_j, hi_j;
+    span(i, lo_i, hi_i);
+    span(j, lo_j, hi_j);
+    if (lo_i < hi_i && lo_j < hi_j && lo_i < hi_j && lo_j < hi_i)
+      fail("overlap", "arguments %d (%s) and %d (%s) must not share storage", i + 1, a, j + 1, b);
+  }
+
   // The first element of a scalar argument, as a double.
   double scalar(int i, const char *name) const {
     plain(i, name);
@@ -157,18 +245,27 @@ struct Frame {
 
   uint64_t count(int i, const char *name) const { return count_from(scalar(i, name)); }
 
-  // A precision from lo to hi.
-  uint64_t precision(int i, const char *name, uint64_t lo, uint64_t hi) const {
+  // A precision from lo to hi. With `need`, the stack that the library's
+  // scratch takes at precision n (stack.h), also one whose scratch fits the
+  // stack budget of a gateway call.
+  uint64_t precision(int i, const char *name, uint64_t lo, uint64_t hi,
+                     uint64_t (*need)(uint64_t) = nullptr) const {
     const uint64_t n = count(i, name);
-    if (n < lo || n > hi) {
-      if (hi == UINT64_MAX)
-        fail("precision", "argument %d (%s) must be a precision of at least %llu, got %llu", i + 1,
-             name, static_cast<unsigned long long>(lo), static_cast<unsigned long long>(n));
-      fail("precision", "argument %d (%s) must be a precision from %llu to %llu, got %llu", i + 1,
-           name, static_cast<unsigned long long>(lo), static_cast<unsigned long long>(hi),
-           static_cast<unsigned long long>(n));
-    }
-    return n;
+    const bool fits = need == nullptr || stack::fits(need(n));
+    if (n >= lo && n <= hi && fits) return n;
+    if (need != nullptr) hi = stack::largest_fitting(need, lo, hi);
+    if (hi == UINT64_MAX)
+      fail("precision", "argument %d (%s) must be a precision of at least %llu, got %llu", i + 1, name,
+           static_cast<unsigned long long>(lo), static_cast<unsigned long long>(n));
+    if (!fits)
+      fail("precision",
+           "argument %d (%s) must be a precision from %llu to %llu, got %llu: a larger one needs more than "
+           "the %llu KiB of stack a gateway call may take",
+           i + 1, name, static_cast<unsigned long long>(lo), static_cast<unsigned long long>(hi),
+           static_cast<unsigned long long>(n), static_cast<unsigned long long>(stack::budget / 1024));
+    fail("precision", "argument %d (%s) must be a precision from %llu to %llu, got %llu", i + 1, name,
+         static_cast<unsigned long long>(lo), static_cast<unsigned long long>(hi),
+         static_cast<unsigned long long>(n));
   }
 
   int32_t option(int i, const char *name) const { return option_from(scalar(i, name)); }
@@ -192,10 +289,15 @@ struct Frame {
     if (!mxIsChar(arg(i))) fail("class", "argument %d (%s) must be a char array", i + 1, name);
   }
 
-  // Copies a text argument into the buffer: at most its first 65535
-  // characters and the NUL. The status of the copy is not looked at.
-  void copy_text(int i, char *buffer) const {
-    api::get_string(arg(i), buffer, text_buffer_bytes);
+  // Copies a text argument into the buffer of text_buffer_bytes: refused
+  // (length) when it has more than 65535 characters or does not fit. Returns
+  // its number of characters (a NUL among them ends the text in the buffer).
+  size_t copy_text(int i, const char *name, char *buffer) const {
+    const size_t characters = mxGetNumberOfElements(arg(i));
+    length(characters < text_buffer_bytes && api::get_string(arg(i), buffer, text_buffer_bytes) == 0,
+           "argument %d (%s) must be a text of at most %zu characters, got %zu", i + 1, name,
+           text_buffer_bytes - 1, characters);
+    return characters;
   }
 };
 
@@ -207,12 +309,13 @@ inline int64_t outer_precision(uint64_t n) { return outer_int(static_cast<int64_
 
 using RoundedOperation = uint64_t (*)(uint64_t *, const uint64_t *, const uint64_t *, int64_t);
 
-// add, sub, mul, div: z = x op y rounded to nearest, in place.
-inline void rounded_operation(const char *gateway, RoundedOperation operation, int nrhs,
-                              const mxArray *prhs[]) {
+// add, sub, mul, div: z = x op y rounded to nearest, in place. `need` is the
+// operation's stack at precision n (null: none that grows with n).
+inline void rounded_operation(const char *gateway, RoundedOperation operation,
+                              uint64_t (*need)(uint64_t), int nrhs, const mxArray *prhs[]) {
   const Frame f{gateway, nrhs, prhs};
   f.need_arguments(4, "z, x, y, n");
-  const uint64_t n = f.precision(3, "n", 2, UINT64_MAX);
+  const uint64_t n = f.precision(3, "n", 1, UINT64_MAX, need);
   uint64_t *z = f.number(0, "z", n);
   const uint64_t *x = f.number(1, "x", n);
   const uint64_t *y = f.number(2, "y", n);
@@ -245,12 +348,12 @@ inline void format_gateway(const char *gateway, bool scientific, Formatter forma
     f.fail("control", "argument 1 (control) must give a digit-array length (bits 0 to 15) of at least 1");
   uint64_t *d = f.storage(1, "d", length, "the digit-array length of the control word");
   const uint64_t bytes = formatted_bytes(scientific, places, e10);
-  if (bytes > text_buffer_bytes)
-    f.fail("length",
+  f.length(bytes <= text_buffer_bytes,
            "arguments 1 and 3 (control, e): %llu decimal places with the decimal exponent %lld need "
            "a text of up to %llu bytes; the limit is %llu",
            static_cast<unsigned long long>(places), static_cast<long long>(e10),
            static_cast<unsigned long long>(bytes), static_cast<unsigned long long>(text_buffer_bytes));
+  static_assert(stack::fits(stack::text_buffer + stack::formatter));
   char text[text_buffer_bytes];
   std::memset(text, 0, sizeof text);
   formatter(control, d, e10, text);

@@ -4,8 +4,9 @@
 // MATLAB build (default): our own declarations of just what the gateways
 // use. mxGetString and mxCreateNumericArray are the forms with 64-bit sizes,
 // which the Linux libmx exports at the symbol version v7.3; the .symver lines
-// below bind the references to that version. Every other function is bound by
-// its plain name.
+// below bind the references to that version. The Windows and macOS flavours
+// call the same forms by their names mxGetString_730 and
+// mxCreateNumericArray_730. Every other function is bound by its plain name.
 //
 // GNU Octave build (LUMVAL_MEX_OCTAVE, set by the Octave rules): Octave's own
 // installed <mex.h> is used in place. Octave has no v7.3 version node and no
@@ -18,24 +19,23 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kernels/flavour.h"
+
 #if defined(LUMVAL_MEX_OCTAVE)
 
 #include <mex.h>
 
 namespace lumval::mex::api {
 
-// Octave's mxGetString copies nothing when the text does not fit the buffer.
-// A gateway still sees the first length-1 characters, as with MATLAB's copy.
+// 0 when the whole text and its NUL fit the buffer (Octave then copies it;
+// it copies nothing when the text does not fit).
 inline int get_string(const mxArray *a, char *buffer, size_t length) {
-  int status = mxGetString(a, buffer, static_cast<mwSize>(length));
-  if (status != 0 && length > 0 && mxIsChar(a)) {
-    const mxChar *chars = mxGetChars(a);
-    size_t count = mxGetNumberOfElements(a);
-    if (count > length - 1) count = length - 1;
-    for (size_t i = 0; i < count; ++i) buffer[i] = static_cast<char>(chars[i]);
-    buffer[count] = '\0';
-  }
-  return status;
+  return mxGetString(a, buffer, static_cast<mwSize>(length));
+}
+
+inline mxArray *create_numeric_array(mwSize ndim, const mwSize *dims, mxClassID class_id,
+                                     mxComplexity complexity) {
+  return mxCreateNumericArray(ndim, dims, class_id, complexity);
 }
 
 }  // namespace lumval::mex::api
@@ -64,12 +64,15 @@ mxArray *mxCreateString(const char *text);
 mxArray *mxCreateDoubleScalar(double value);
 mxArray *mxCreateNumericArray(mwSize ndim, const mwSize *dims, mxClassID class_id,
                               mxComplexity complexity);
+int mxGetString_730(const mxArray *array, char *buffer, mwSize length);
+mxArray *mxCreateNumericArray_730(mwSize ndim, const mwSize *dims, mxClassID class_id,
+                                  mxComplexity complexity);
 [[noreturn]] void mexErrMsgIdAndTxt(const char *identifier, const char *format, ...);
 
 }  // extern "C"
 
 // The host's own libmx defines these two; everybody else refers to them at v7.3.
-#if !defined(LUMVAL_MEX_HOST_IMPL)
+#if !defined(LUMVAL_MEX_HOST_IMPL) && defined(__ELF__)
 __asm__(".symver mxGetString,mxGetString@v7.3");
 __asm__(".symver mxCreateNumericArray,mxCreateNumericArray@v7.3");
 #endif
@@ -77,20 +80,31 @@ __asm__(".symver mxCreateNumericArray,mxCreateNumericArray@v7.3");
 namespace lumval::mex::api {
 
 inline int get_string(const mxArray *a, char *buffer, size_t length) {
-  return mxGetString(a, buffer, length);
+  if constexpr (flavour_linux) return mxGetString(a, buffer, length);
+  return mxGetString_730(a, buffer, length);
+}
+
+inline mxArray *create_numeric_array(mwSize ndim, const mwSize *dims, mxClassID class_id,
+                                     mxComplexity complexity) {
+  if constexpr (flavour_linux) return mxCreateNumericArray(ndim, dims, class_id, complexity);
+  return mxCreateNumericArray_730(ndim, dims, class_id, complexity);
 }
 
 }  // namespace lumval::mex::api
 
 #endif
 
+#if defined(_WIN32)
+#define LUMVAL_MEX_EXPORT extern "C" __declspec(dllexport)
+#else
 #define LUMVAL_MEX_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
 namespace lumval::mex::api {
 
 inline mxArray *create_int32_scalar() {
   mwSize dims[1] = {1};
-  return mxCreateNumericArray(1, dims, mxINT32_CLASS, mxREAL);
+  return create_numeric_array(1, dims, mxINT32_CLASS, mxREAL);
 }
 
 }  // namespace lumval::mex::api

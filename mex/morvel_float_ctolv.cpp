@@ -1,5 +1,5 @@
 // morvel_float_ctolv(name, z, n): z = the named constant, truncated to n words.
-// An unknown name ends the process with the library's message.
+// An unknown name is refused before anything is written.
 #include "gateway.h"
 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
@@ -10,6 +10,10 @@ LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mx
   const uint64_t n = f.precision(2, "n", 0, max_constant_precision);
   uint64_t *z = f.number(1, "z", n);
   char text[text_buffer_bytes];
-  f.copy_text(0, text);
+  const size_t characters = f.copy_text(0, "name", text);
+  // compared whole: a name followed by a NUL and more is no name
+  if (!lumval::detail::is_constant_name(text, characters))
+    f.fail("constant", "argument 1 (name): unknown constant '%.64s'; the names are %s", text,
+           lumval::detail::kConstantNames);
   morvel_float_ctolv(text, z, outer_precision(n));
 }

@@ -11,6 +11,7 @@ packages=(
   libmpfr-dev libgmp-dev
   gfortran
   octave liboctave-dev
+  g++-mingw-w64-x86-64 gfortran-mingw-w64-x86-64 googletest wine64
 )
 
 missing=()

@@ -9,6 +9,7 @@
 
 #include "child.h"
 #include "conversion/constants.h"
+#include "conversion/precheck.h"
 #include "lumval.h"
 #include "oracle.h"
 
@@ -188,6 +189,35 @@ TEST(Ctolv, UnknownNameEndsTheProcess) {
     EXPECT_EQ(r.err, "Unkown constant: #" + c.name + "\n");
     EXPECT_EQ(r.out, "") << c.name;
   }
+}
+
+// The status-returning lookup behind morvel_float_ctolv: every name the
+// messages list selects the table ctolv copies; anything else is no name, also
+// a name's prefix or extension (the length bounds the comparison).
+TEST(ConstantTable, LookupWithoutEndingTheProcess) {
+  std::string names = lumval::detail::kConstantNames;
+  size_t listed = 0;
+  for (size_t start = 0; start < names.size(); ++listed) {
+    size_t end = names.find(", ", start);
+    if (end == std::string::npos) end = names.size();
+    const std::string name = names.substr(start, end - start);
+    start = end + 2;
+    const uint64_t *table = lumval::detail::constant_table(name.data(), name.size());
+    ASSERT_NE(table, nullptr) << name;
+    Words d(4);
+    morvel_float_ctolv(name.c_str(), d.data(), 3);
+    EXPECT_EQ(d, Words(table, table + 4)) << name;
+  }
+  EXPECT_EQ(listed, 14u);
+  struct Case {
+    const char *text;
+    size_t length;
+    const uint64_t *table;
+  } cases[] = {
+      {"pix", 2, tables::pi}, {"NAPIER!", 6, tables::e}, {"pi", 1, nullptr}, {"", 0, nullptr},
+      {"Pi", 2, nullptr},     {"pi ", 3, nullptr},       {"g\0", 2, nullptr},
+  };
+  for (const Case &c : cases) EXPECT_EQ(lumval::detail::constant_table(c.text, c.length), c.table) << c.text;
 }
 
 }  // namespace

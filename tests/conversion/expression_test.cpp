@@ -1,13 +1,17 @@
 // Expression texts into numbers.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <string>
 
 #include "child.h"
+#include "conversion/precheck.h"
 #include "lumval.h"
 #include "oracle.h"
 
 using namespace lvtest;
+using lumval::detail::check_expression;
+using lumval::detail::ExpressionStatus;
 
 namespace {
 
@@ -125,6 +129,10 @@ TEST(Etolv, Texts) {
     for (const Case &c : cases) {
       const Evaluated r = eval(c.text, n, before);
       EXPECT_EQ(r.code, c.code) << "'" << c.text << "' n=" << n;
+      // The check, computing nothing, ends where the evaluation ends.
+      const lumval::detail::ExpressionResult check = check_expression(c.text, n);
+      EXPECT_EQ(check.status, ExpressionStatus::read) << c.text;
+      EXPECT_EQ(check.token, c.code) << c.text;
       const Words want = c.want ? value(c.want, n) : before;
       EXPECT_EQ(hex(r.dest), hex(want)) << "'" << c.text << "' n=" << n;
     }
@@ -228,28 +236,32 @@ TEST(Etolv, PrecisionBeyondTheScratchNumbers) {
 }
 
 // Malformed texts end the process: the exact message, status 1, nothing on
-// standard output.
+// standard output. The check finds the same failure at the same place
+// without ending the process.
 TEST(Etolv, MalformedTextsEndTheProcess) {
   struct Case {
     std::string text;
     std::string message;
+    ExpressionStatus status;
+    size_t at;  // of the "(" or the "#"
   } cases[] = {
-      {"((1)", "Too many ('s.\n"},
-      {"(2x)", "Too many ('s.\n"},
-      {"(", "Too many ('s.\n"},
-      {"(1", "Too many ('s.\n"},
-      {"(1(2))", "Too many ('s.\n"},
-      {"1+(2*(3)", "Too many ('s.\n"},
-      {"#", "Unkown constant: #\n"},
-      {"#PI2", "Unkown constant: #PI2\n"},
-      {"#pi+#Pi", "Unkown constant: #Pi\n"},
-      {"2#nope", "Unkown constant: #nope\n"},  // an operand after an operand is still read
-      {"(1)#x", "Unkown constant: #x\n"},
-      {"#pi_2", "Unkown constant: #pi_2\n"},
-      {cat({std::string(201, '('), "1", std::string(201, ')')}), "Too many nested ('s.\n"},
-      {cat({std::string(10000, '('), "1"}), "Too many nested ('s.\n"},
-      {cat({std::string(10000, '('), std::string(10000, ')')}), "Too many nested ('s.\n"},
-      {cat({"#", std::string(100000, 'a')}), cat({"Unkown constant: #", std::string(65535, 'a'), "\n"})},
+      {"((1)", "Too many ('s.\n", ExpressionStatus::unclosed, 0},
+      {"(2x)", "Too many ('s.\n", ExpressionStatus::unclosed, 0},
+      {"(", "Too many ('s.\n", ExpressionStatus::unclosed, 0},
+      {"(1", "Too many ('s.\n", ExpressionStatus::unclosed, 0},
+      {"(1(2))", "Too many ('s.\n", ExpressionStatus::unclosed, 0},
+      {"1+(2*(3)", "Too many ('s.\n", ExpressionStatus::unclosed, 2},
+      {"#", "Unkown constant: #\n", ExpressionStatus::unknown_constant, 0},
+      {"#PI2", "Unkown constant: #PI2\n", ExpressionStatus::unknown_constant, 0},
+      {"#pi+#Pi", "Unkown constant: #Pi\n", ExpressionStatus::unknown_constant, 4},
+      {"2#nope", "Unkown constant: #nope\n", ExpressionStatus::unknown_constant, 1},  // an operand after an operand is still read
+      {"(1)#x", "Unkown constant: #x\n", ExpressionStatus::unknown_constant, 3},
+      {"#pi_2", "Unkown constant: #pi_2\n", ExpressionStatus::unknown_constant, 0},
+      {cat({std::string(201, '('), "1", std::string(201, ')')}), "Too many nested ('s.\n", ExpressionStatus::too_deep, 200},
+      {cat({std::string(10000, '('), "1"}), "Too many nested ('s.\n", ExpressionStatus::too_deep, 200},
+      {cat({std::string(10000, '('), std::string(10000, ')')}), "Too many nested ('s.\n", ExpressionStatus::too_deep, 200},
+      {cat({"#", std::string(100000, 'a')}), cat({"Unkown constant: #", std::string(65535, 'a'), "\n"}),
+       ExpressionStatus::unknown_constant, 0},
   };
   for (const Case &c : cases) {
     const ChildResult r = run_in_child([&] {
@@ -261,6 +273,52 @@ TEST(Etolv, MalformedTextsEndTheProcess) {
     EXPECT_EQ(r.status, 1) << shown;
     EXPECT_EQ(r.err, c.message) << shown;
     EXPECT_EQ(r.out, "") << shown;
+    const lumval::detail::ExpressionResult check = check_expression(c.text.c_str(), 3);
+    EXPECT_EQ(check.status, c.status) << shown;
+    EXPECT_EQ(check.at, c.at) << shown;
+  }
+}
+
+// A level of parentheses costs a few small frames, and a number sized for the
+// precision is on the stack only while its operation waits: 200 levels fit a
+// thread of 1 MiB at the largest precision, and 200 levels with two
+// operations waiting on each at a small one.
+TEST(Etolv, DeepTextsOnAOneMiBStack) {
+  std::string waiting;
+  for (int i = 0; i < 200; ++i) waiting += "1+2*(";
+  waiting += cat({"1", std::string(200, ')')});
+  struct Case {
+    std::string text;
+    int64_t n;
+  } cases[] = {
+      {cat({std::string(200, '('), "-1.5e3", std::string(200, ')')}), 1022},
+      {cat({std::string(200, '('), "#pi*@3fffffffffffffff/3", std::string(200, ')')}), 1022},
+      {waiting, 8},
+  };
+  struct Call {
+    const Case *c;
+    Words dest;
+    int64_t code;
+  };
+  for (const Case &c : cases) {
+    Call call{&c, Words(static_cast<size_t>(c.n + 1)), 0};
+    const ChildResult r = run_in_child([&] {
+      pthread_attr_t attr;
+      pthread_attr_init(&attr);
+      pthread_attr_setstacksize(&attr, size_t{1} << 20);
+      pthread_t thread;
+      const auto run = [](void *p) -> void * {
+        Call &k = *static_cast<Call *>(p);
+        k.code = morvel_float_etolv(k.c->text.c_str(), k.dest.data(), k.c->n);
+        return nullptr;
+      };
+      pthread_create(&thread, &attr, run, &call);
+      pthread_join(thread, nullptr);
+      std::printf("%lld %s", static_cast<long long>(call.code), hex(call.dest).c_str());
+    });
+    EXPECT_TRUE(r.exited) << c.text.substr(0, 40) << " signal " << r.signal;
+    // the same evaluation on the test's own stack
+    EXPECT_EQ(r.out, "10 " + hex(eval(c.text, c.n, value("0", c.n)).dest)) << c.text.substr(0, 40);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "child.h"
+#include "conversion/precheck.h"
 #include "lumval.h"
 #include "oracle.h"
 
@@ -100,6 +101,34 @@ TEST(Htolv, BadCharacterEndsTheProcess) {
     EXPECT_EQ(r.status, 1) << c.text;
     EXPECT_EQ(r.err, c.message) << c.text;
     EXPECT_EQ(r.out, "") << c.text;
+  }
+}
+
+// The status-returning reader behind morvel_float_htolv: the offset of the
+// character the C routine would end the process on, the words before its
+// field written and the others not; a length ends the text like a NUL.
+TEST(ReadHex, StatusForm) {
+  struct Case {
+    const char *text;
+    size_t length;
+    int64_t n;
+    size_t bad;
+    Words words;  // kJunk: not written
+  } cases[] = {
+      {"1:2:g", 5, 2, 4, {1, 2, kJunk}},
+      {"1:2x:3", 6, 2, 3, {1, kJunk, kJunk}},
+      {"-1", 2, 1, 0, {kJunk, kJunk}},
+      {"1:2:g", 4, 2, lumval::detail::kTextRead, {1, 2, 0}},
+      {"abc", 2, 0, lumval::detail::kTextRead, {0xab}},
+      {"1:2:3:zz", SIZE_MAX, 2, lumval::detail::kTextRead, {1, 2, 3}},
+      {"5", SIZE_MAX, -1, lumval::detail::kTextRead, {}},
+  };
+  for (const Case &c : cases) {
+    Words d(c.words.size() + 1, kJunk);
+    EXPECT_EQ(lumval::detail::read_hex(c.text, c.length, d.data(), c.n), c.bad) << c.text;
+    EXPECT_EQ(d.back(), kJunk) << c.text;
+    d.pop_back();
+    EXPECT_EQ(d, c.words) << c.text;
   }
 }
 

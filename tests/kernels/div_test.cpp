@@ -4,6 +4,7 @@
 #include <gmp.h>
 
 #include "cpu_paths.h"
+#include "kernels/flavour.h"
 #include "kernels/words.h"
 #include "lumval.h"
 #include "oracle.h"
@@ -56,7 +57,8 @@ TEST(FloatDiv, WorkedValues) {
       {num(2, 0), num(2, kSign | kInf), num(2, kSign), 0, true},          // 0 / -infinity
       {num(2, kInf), num(2, kSign | kOne), num(2, kSign | kInf), 0, true},
       {num(2, kOne), num(2, kInf), num(2, 0), 0, true},
-      {num(2, kSign | kInf), num(2, kInf), num(2, kSign | kInf), 0, true},  // infinity / infinity
+      // infinity / infinity: an infinity on Linux, a zero in the other flavours
+      {num(2, kSign | kInf), num(2, kInf), num(2, lumval::flavour_linux ? kSign | kInf : kSign), 0, true},
   };
   on_each_cpu_path([&] {
     for (const Worked &t : cases) {

@@ -47,7 +47,7 @@ Words run(const char *gateway, const Words &x, const Words &y, double n) {
 TEST(RoundedGateways, RandomOperandsRoundToNearest) {
   lvtest::Rng rng(20240611);
   for (const Operation &o : kOperations) {
-    for (int64_t n : {2, 3, 9}) {
+    for (int64_t n : {1, 2, 3, 9}) {
       lvtest::Mp a(lvtest::bits(n)), b(lvtest::bits(n)), r(lvtest::bits(n));
       for (int i = 0; i < 60; ++i) {
         const Words x = lvtest::random_number(rng, n, -5, 5);

@@ -95,16 +95,16 @@ TEST(ConstantGateway, CopiesTheTableTruncated) {
   }
 }
 
-TEST(ConstantGateway, UnknownNameEndsTheProcess) {
-  for (const std::string &name : {std::string("Pi"), std::string(70000, 'x')}) {
-    const lvtest::ChildResult c = lvtest::run_in_child([&] {
-      Array t = text(name), z = zeros(3), n = dbl(2);
-      call("morvel_float_ctolv", 0, {t.get(), z.get(), n.get()});
-    });
-    EXPECT_TRUE(c.exited);
-    EXPECT_EQ(c.status, 1);
-    // The message shows the text as the gateway saw it: at most 65535 characters.
-    EXPECT_EQ(c.err, "Unkown constant: #" + name.substr(0, 65535) + "\n");
+// A name that is no constant's is refused before z is written: the session
+// goes on (the library routine would end the process).
+TEST(ConstantGateway, UnknownNameIsRefused) {
+  for (const std::string &name : {std::string("Pi"), std::string(""), std::string(" pi"), std::string("pi\tx"),
+                                  std::string("pi\0x", 4)}) {
+    Array t = text(name), z = marked(3), n = dbl(2);
+    const Result r = refused("morvel_float_ctolv", {t.get(), z.get(), n.get()});
+    EXPECT_EQ(r.identifier, "lumval:morvel_float_ctolv:constant") << name;
+    EXPECT_EQ(r.message, "argument 1 (name): unknown constant '" + std::string(name.c_str()) +
+                             "'; the names are PI, pi, E, e, NAPIER, napier, LN10, ln10, LN2, ln2, atan_h, atan_q, G, g");
   }
 }
 
@@ -115,20 +115,73 @@ TEST(ExpressionGateway, Evaluates) {
   morvel_float_ctolv("pi", half_pi.data(), n);
   half_pi[0] -= 1;
   EXPECT_EQ(hex(evaluate("#pi/2", n)), hex(half_pi));
-  // The token that ended the evaluation has no effect: ")" after 1.
-  EXPECT_EQ(hex(evaluate("1)+5", n)), hex(ltolv(1, n)));
+  // precision 1, as the library allows
+  EXPECT_EQ(hex(evaluate("-(1+2)*-5/3", 1)), hex(ltolv(5, 1)));
+  // A missing leftmost operand works on z's previous value, as in the library.
+  Array t = text("*3"), z = words(ltolv(14, n)), an = dbl(n);
+  ASSERT_EQ(call("morvel_float_etolv", 0, {t.get(), z.get(), an.get()}).status, 0);
+  EXPECT_EQ(hex(read(z)), hex(ltolv(42, n)));
 }
 
-// Of a 70002-character text the gateway sees the first 65535: the last value
-// it reads is the three digits 123 (65534 characters would give 12, 65536
-// characters 1234).
-TEST(ExpressionGateway, LongTextIsCutAt65535Characters) {
+// What the library would not read to its end, or would end the process on,
+// is refused before z is written, naming the place (counted from 1).
+TEST(ExpressionGateway, RefusesTextsNotReadToTheEnd) {
+  struct Case {
+    std::string text;
+    const char *what;
+    const char *message;
+  } cases[] = {
+      {"1 + 2", "syntax", "argument 1 (expression): character 2 (' ') is not part of an expression (no blanks)"},
+      {"(1 + 2)", "syntax",
+       "argument 1 (expression): the ( at character 1 is not closed: character 3 (' ') is not part of an "
+       "expression (no blanks)"},
+      {"2 3", "syntax", "argument 1 (expression): character 2 (' ') is not part of an expression (no blanks)"},
+      {"2#pi", "syntax", "argument 1 (expression): the operand at character 2 follows an operand"},
+      {"(1)2", "syntax", "argument 1 (expression): the operand at character 4 follows an operand"},
+      {"2(3)", "syntax", "argument 1 (expression): the ( at character 2 follows an operand"},
+      {")", "syntax", "argument 1 (expression): the ) at character 1 has no ("},
+      {"1)+5", "syntax", "argument 1 (expression): the ) at character 2 has no ("},
+      {"", "syntax", "argument 1 (expression) is empty"},
+      {std::string("1+2\0+3", 6), "syntax",
+       "argument 1 (expression): character 4 is a NUL, which would end the text there"},
+      {"(1", "syntax", "argument 1 (expression): the ( at character 1 is not closed"},
+      {"2*((3)", "syntax", "argument 1 (expression): the ( at character 3 is not closed"},
+      {"(2x)", "syntax",
+       "argument 1 (expression): the ( at character 1 is not closed: character 3 ('x') is not part of an "
+       "expression (no blanks)"},
+      {"((1)2)", "syntax",
+       "argument 1 (expression): the ( at character 1 is not closed: the operand at character 5 follows an "
+       "operand"},
+      {"#nosuch", "constant",
+       "argument 1 (expression): unknown constant #nosuch at character 1; the names are PI, pi, E, e, NAPIER, "
+       "napier, LN10, ln10, LN2, ln2, atan_h, atan_q, G, g"},
+      // an unknown name after an operand ends the library's evaluation too
+      {"1+2#Pi", "constant",
+       "argument 1 (expression): unknown constant #Pi at character 4; the names are PI, pi, E, e, NAPIER, "
+       "napier, LN10, ln10, LN2, ln2, atan_h, atan_q, G, g"},
+  };
+  for (const Case &c : cases) {
+    Array t = text(c.text), z = marked(3), n = dbl(2);
+    const Result r = refused("morvel_float_etolv", {t.get(), z.get(), n.get()});
+    EXPECT_EQ(r.identifier, std::string("lumval:morvel_float_etolv:") + c.what) << c.text;
+    EXPECT_EQ(r.message, c.message) << c.text;
+  }
+}
+
+// A text of 65535 characters is read whole; a longer one is refused, never cut.
+TEST(ExpressionGateway, LongTexts) {
   std::string t = "0";
-  for (int i = 0; i < 32765; ++i) t += "+1";
-  t += "+";
-  for (int i = 0; i < 447; ++i) t += "1234567890";
-  ASSERT_EQ(t.size(), 70002u);
-  EXPECT_EQ(hex(evaluate(t, 2)), hex(ltolv(32765 + 123, 2)));
+  for (int i = 0; i < 32766; ++i) t += "+1";
+  t += "00";
+  ASSERT_EQ(t.size(), 65535u);
+  EXPECT_EQ(hex(evaluate(t, 2)), hex(ltolv(32765 + 100, 2)));
+  for (size_t length : {size_t{65536}, size_t{65537}, size_t{81001}}) {
+    Array a = text(std::string(length, '1')), z = marked(3), n = dbl(2);
+    const Result r = refused("morvel_float_etolv", {a.get(), z.get(), n.get()});
+    EXPECT_EQ(r.identifier, "lumval:morvel_float_etolv:length");
+    EXPECT_EQ(r.message, "argument 1 (expression) must be a text of at most 65535 characters, got " +
+                             std::to_string(length));
+  }
 }
 
 // Parentheses nest at most 200 deep, as the evaluator allows; unary signs and
@@ -143,27 +196,26 @@ TEST(ExpressionGateway, NestingLimit) {
   };
   struct Case {
     std::string text;
-    bool accepted;
+    const char *refused;  // the error's last part, or null
     int64_t value;
   } cases[] = {
-      {nested(200, 1), true, -1},
-      {nested(201, 1), false, 0},
-      {nested(0, 20001), true, -1},
-      {"1)" + nested(300, 0), true, 1},  // the evaluation ends at the ")"
-      {repeat("+0", 30000, "1"), true, 1},  // binary operators do not nest
-      {repeat("+-0", 300, "1"), true, 1},   // nor does a sign whose operand ends
-      {"-(-(-(-1)))", true, 1},
+      {nested(200, 1), nullptr, -1},
+      {nested(201, 1), "nesting", 0},
+      {nested(0, 20001), nullptr, -1},
+      {"1)" + nested(300, 0), "syntax", 0},  // the evaluation would end at the ")"
+      {repeat("+0", 30000, "1"), nullptr, 1},  // binary operators do not nest
+      {repeat("+-0", 300, "1"), nullptr, 1},   // nor does a sign whose operand ends
+      {"-(-(-(-1)))", nullptr, 1},
   };
   for (const Case &c : cases) {
     Array t = text(c.text), z = marked(3), n = dbl(2);
-    Result r = call("morvel_float_etolv", 0, {t.get(), z.get(), n.get()});
-    if (c.accepted) {
+    if (c.refused == nullptr) {
+      const Result r = call("morvel_float_etolv", 0, {t.get(), z.get(), n.get()});
       EXPECT_EQ(r.status, 0) << c.text.substr(0, 40) << ": " << r.message;
       EXPECT_EQ(hex(read(z)), hex(ltolv(c.value, 2))) << c.text.substr(0, 40);
     } else {
-      EXPECT_EQ(r.status, 1) << c.text.substr(0, 40);
-      EXPECT_EQ(r.identifier, "lumval:morvel_float_etolv:nesting");
-      EXPECT_EQ(hex(read(z)), hex(read(marked(3))));
+      const Result r = refused("morvel_float_etolv", {t.get(), z.get(), n.get()});
+      EXPECT_EQ(r.identifier, std::string("lumval:morvel_float_etolv:") + c.refused) << c.text.substr(0, 40);
     }
   }
 }
@@ -200,6 +252,34 @@ TEST(DecimalGateways, ConvertPowOfOneIgnoresTheSign) {
     EXPECT_EQ(read(s.e)[0], 0u);
     EXPECT_EQ(hex(read(s.d)), hex(Words{1, 0, 0, 0, 0}));
   }
+}
+
+// Zero, which the library's routine does not recognise, gives the exponent 0
+// and an all-zero digit array: the formatters write zeros, with the sign of
+// the control word.
+TEST(DecimalGateways, ZeroFormatsAsZeros) {
+  for (uint64_t sign : {uint64_t{0}, kSign}) {
+    const Split s = split(Words{sign, 0x123, 0x456}, 2);
+    EXPECT_EQ(read(s.e)[0], 0u);
+    EXPECT_EQ(hex(read(s.d)), hex(Words{0, 0, 0, 0}));
+    EXPECT_EQ(format("morvel_scientific_format", control(4, 4, sign), split(Words{sign, 0, 0}, 2)),
+              sign ? "-0.0000e+0" : "0.0000e+0");
+    EXPECT_EQ(format("morvel_fixed_format", control(4, 2, sign), split(Words{sign, 0, 0}, 2)),
+              sign ? "-0.00" : "0.00");
+    EXPECT_EQ(format("morvel_fixed_format", control(4, 3, 1ull << 59), split(Words{sign, 0, 0}, 2)), "0");
+  }
+}
+
+// Precision 1, as the routine allows: the same words as the routine's.
+TEST(DecimalGateways, ConvertPowAtPrecisionOne) {
+  const Words ten = ltolv(10, 1);
+  const Split s = split(ten, 1);
+  int64_t e = 99;
+  Words d(3);
+  morvel_convert_pow(ten.data(), &e, d.data(), 1);
+  EXPECT_EQ(static_cast<int64_t>(read(s.e)[0]), e);
+  EXPECT_EQ(hex(read(s.d)), hex(d));
+  EXPECT_EQ(format("morvel_scientific_format", control(3, 3), s), "1.000e+1");
 }
 
 TEST(DecimalGateways, FormatRoundTrips) {

@@ -23,7 +23,13 @@ const std::vector<std::string> kGateways = {
     "morvel_float_add",   "morvel_float_sub",    "morvel_float_mul",   "morvel_float_div",
     "morvel_float_lt",    "morvel_float_ltolv",  "morvel_float_dtolv", "morvel_float_lvtod",
     "morvel_float_ctolv", "morvel_float_etolv",  "morvel_convert_pow", "morvel_fixed_format",
-    "morvel_scientific_format"};
+    "morvel_scientific_format", "morvel_mex_sum_vector", "morvel_mex_prod_vector", "morvel_mex_sum_matrix",
+    "morvel_mex_prod_matrix",   "morvel_mex_plus_vs",    "morvel_mex_times_vs",    "morvel_mex_plus_vv",
+    "morvel_mex_times_vv",      "morvel_mex_dot",        "morvel_mex_mtimes",      "morvel_mex_hilb",
+    "morvel_mex_rand",          "morvel_float_sqrt",     "morvel_float_exp",       "morvel_float_sin",
+    "morvel_float_cos",         "morvel_float_log",      "morvel_float_atan",      "morvel_float_asin",
+    "morvel_float_pow",         "morvel_mex_inv",        "morvel_mex_gaussian_elimination",
+    "morvel_mex_lu",            "morvel_mex_det",        "morvel_mex_qr",          "morvel_mex_svd"};
 
 uint64_t probe(const char *kind, double x) {
   Array out = marked(1);
@@ -91,13 +97,6 @@ struct ErrorCase {
   const char *message;  // the whole message
 };
 
-template <typename... A>
-std::vector<Array> args(A... a) {
-  std::vector<Array> v;
-  (v.push_back(std::move(a)), ...);
-  return v;
-}
-
 uint64_t control(uint64_t length, uint64_t places) { return length | places << 16; }
 
 TEST(Frame, ArgumentErrors) {
@@ -105,8 +104,26 @@ TEST(Frame, ArgumentErrors) {
   const ErrorCase cases[] = {
       {"morvel_float_add", [&] { return args(zeros(3), words(one), words(one)); }, "lumval:morvel_float_add:nrhs",
        "morvel_float_add needs 4 arguments (z, x, y, n), got 3"},
-      {"morvel_float_sub", [&] { return args(zeros(3), words(one), words(one), dbl(1)); },
-       "lumval:morvel_float_sub:precision", "argument 4 (n) must be a precision of at least 2, got 1"},
+      {"morvel_float_sub", [&] { return args(zeros(3), words(one), words(one), dbl(0.5)); },
+       "lumval:morvel_float_sub:precision", "argument 4 (n) must be a precision of at least 1, got 0"},
+      // Precisions whose scratch would pass the stack budget of a call: the
+      // product's 56 bytes a word above 719 words, the quotient's 16.
+      {"morvel_float_mul", [&] { return args(zeros(3), words(one), words(one), dbl(150000)); },
+       "lumval:morvel_float_mul:precision",
+       "argument 4 (n) must be a precision from 1 to 18504, got 150000: a larger one needs more than the 1024 "
+       "KiB of stack a gateway call may take"},
+      {"morvel_float_mul", [&] { return args(zeros(3), words(one), words(one), dbl(18505)); },
+       "lumval:morvel_float_mul:precision",
+       "argument 4 (n) must be a precision from 1 to 18504, got 18505: a larger one needs more than the 1024 "
+       "KiB of stack a gateway call may take"},
+      {"morvel_float_div", [&] { return args(zeros(3), words(one), words(one), dbl(64958)); },
+       "lumval:morvel_float_div:precision",
+       "argument 4 (n) must be a precision from 1 to 64957, got 64958: a larger one needs more than the 1024 "
+       "KiB of stack a gateway call may take"},
+      {"morvel_float_div", [&] { return args(zeros(3), words(one), words(one), dbl(kTwo64 - 2048)); },
+       "lumval:morvel_float_div:precision",
+       "argument 4 (n) must be a precision from 1 to 64957, got 18446744073709549568: a larger one needs more "
+       "than the 1024 KiB of stack a gateway call may take"},
       {"morvel_float_mul", [&] { return args(zeros(2), words(one), words(one), dbl(2)); },
        "lumval:morvel_float_mul:size",
        "argument 1 (z) must hold at least 3 words of 64 bits (n+1); it holds 16 bytes"},
@@ -156,10 +173,12 @@ TEST(Frame, ArgumentErrors) {
        "lumval:morvel_float_ctolv:precision", "argument 3 (n) must be a precision from 0 to 1024, got 1025"},
       {"morvel_float_ctolv", [&] { return args(text("pi"), zeros(3), dbl(3)); }, "lumval:morvel_float_ctolv:size",
        "argument 2 (z) must hold at least 4 words of 64 bits (n+1); it holds 24 bytes"},
+      {"morvel_float_ctolv", [&] { return args(text(std::string(65536, 'p')), zeros(3), dbl(2)); },
+       "lumval:morvel_float_ctolv:length", "argument 1 (name) must be a text of at most 65535 characters, got 65536"},
       {"morvel_float_etolv", [&] { return args(text("1"), zeros(1100), dbl(1023)); },
-       "lumval:morvel_float_etolv:precision", "argument 3 (n) must be a precision from 2 to 1022, got 1023"},
-      {"morvel_float_etolv", [&] { return args(text("1"), zeros(3), dbl(1)); }, "lumval:morvel_float_etolv:precision",
-       "argument 3 (n) must be a precision from 2 to 1022, got 1"},
+       "lumval:morvel_float_etolv:precision", "argument 3 (n) must be a precision from 1 to 1022, got 1023"},
+      {"morvel_float_etolv", [&] { return args(text("1"), zeros(3), dbl(0)); }, "lumval:morvel_float_etolv:precision",
+       "argument 3 (n) must be a precision from 1 to 1022, got 0"},
       {"morvel_float_etolv", [&] { return args(make(mxhost_uint8, 1, 1), zeros(3), dbl(2)); },
        "lumval:morvel_float_etolv:class", "argument 1 (expression) must be a char array"},
       {"morvel_convert_pow", [&] { return args(words(one), zeros(1), zeros(3), dbl(2)); },
@@ -169,7 +188,12 @@ TEST(Frame, ArgumentErrors) {
        "lumval:morvel_convert_pow:size",
        "argument 2 (e) must hold at least 1 word of 64 bits (one word); it holds 0 bytes"},
       {"morvel_convert_pow", [&] { return args(zeros(1100), zeros(1), zeros(1100), dbl(1023)); },
-       "lumval:morvel_convert_pow:precision", "argument 4 (n) must be a precision from 2 to 1022, got 1023"},
+       "lumval:morvel_convert_pow:precision", "argument 4 (n) must be a precision from 1 to 1022, got 1023"},
+      {"morvel_convert_pow", [&] { return args(zeros(3), zeros(1), zeros(3), dbl(0)); },
+       "lumval:morvel_convert_pow:precision", "argument 4 (n) must be a precision from 1 to 1022, got 0"},
+      {"morvel_convert_pow",
+       [&] { return args(words({0xFFFFFFFFFFFFFFFFull, 0, 0}), zeros(1), zeros(4), dbl(2)); },
+       "lumval:morvel_convert_pow:infinite", "argument 1 (x) is an infinity, which has no decimal digits"},
       {"morvel_fixed_format", [&] { return args(words({control(0, 2)}), zeros(4), zeros(1)); },
        "lumval:morvel_fixed_format:control",
        "argument 1 (control) must give a digit-array length (bits 0 to 15) of at least 1"},
@@ -201,25 +225,12 @@ TEST(Frame, ArgumentErrors) {
   };
   for (const ErrorCase &c : cases) {
     std::vector<Array> a = c.args();
-    // The arrays as they were: a failed call touches none of them.
-    std::vector<Words> before;
-    for (const Array &x : a) before.push_back(read(x));
     std::vector<const mxArray *> prhs;
     for (const Array &x : a) prhs.push_back(x.get());
-    Result r;
-    {
-      const Plugin &p = plugin(c.gateway);
-      ASSERT_NE(p.entry, nullptr) << c.gateway;
-      std::vector<mxArray *> plhs(1, nullptr);
-      r.status = mxhost_call(p.entry, 1, plhs.data(), static_cast<int>(prhs.size()), prhs.data());
-      r.identifier = mxhost_error_identifier();
-      r.message = mxhost_error_message();
-      EXPECT_EQ(plhs[0], nullptr) << c.gateway << ": a failed call creates no result";
-    }
-    EXPECT_EQ(r.status, 1) << c.gateway << " " << c.message;
-    EXPECT_EQ(r.identifier, c.identifier);
+    // A failed call touches none of the arrays and creates no result.
+    const Result r = refused(c.gateway, prhs);
+    EXPECT_EQ(r.identifier, c.identifier) << c.message;
     EXPECT_EQ(r.message, c.message);
-    for (size_t k = 0; k < a.size(); ++k) EXPECT_EQ(read(a[k]), before[k]) << c.gateway << " argument " << k + 1;
   }
 }
 
@@ -274,7 +285,7 @@ TEST(Plugins, ExportNeedAndImport) {
                                        "mxIsNumeric", "mxIsChar",              "mxIsLogical",
                                        "mxIsSparse",  "mexErrMsgIdAndTxt"};
   // What each gateway calls beyond the frame's checks.
-  const std::map<std::string, std::set<std::string>> extra = {
+  std::map<std::string, std::set<std::string>> extra = {
       {"morvel_float_add", {"mxGetScalar"}},
       {"morvel_float_sub", {"mxGetScalar"}},
       {"morvel_float_mul", {"mxGetScalar"}},
@@ -289,6 +300,8 @@ TEST(Plugins, ExportNeedAndImport) {
       {"morvel_fixed_format", {"mxCreateString"}},
       {"morvel_scientific_format", {"mxCreateString"}},
   };
+  for (const std::string &gw : kGateways)
+    if (!extra.count(gw)) extra.emplace(gw, std::set<std::string>{"mxGetScalar"});  // the vector, matrix and function gateways
   std::set<std::string> system_libraries = {"libc.so.6", "libm.so.6", "libstdc++.so.6", "libgcc_s.so.1"};
 #if defined(__SANITIZE_ADDRESS__)
   // A sanitizer build: the runtimes are needed and intercept unversioned.
@@ -313,9 +326,11 @@ TEST(Plugins, ExportNeedAndImport) {
       if (u.rfind("mx", 0) == 0 || u.rfind("mex", 0) == 0) {
         imported.insert(u.substr(0, u.find(' ')));
       } else if (u.rfind("weak:", 0) != 0 && !sanitized) {
-        // Only the C library's versioned functions besides the API: the
-        // library code is carried inside.
-        EXPECT_NE(u.find("@GLIBC_"), std::string::npos) << "imports " << u;
+        // Only the C library's and the compiler runtime's versioned
+        // functions (such as 128-bit division) besides the API: the library
+        // code is carried inside.
+        EXPECT_TRUE(u.find("@GLIBC_") != std::string::npos || u.find("@GCC_") != std::string::npos)
+            << "imports " << u;
       }
     }
     EXPECT_EQ(imported, api);

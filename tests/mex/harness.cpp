@@ -1,9 +1,16 @@
 #include "harness.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#include <pthread.h>
+#include <sys/mman.h>
+#endif
 
 #include <cstring>
+#include <functional>
 #include <map>
 
 #ifndef LUMVAL_MEX_DIR
@@ -45,9 +52,39 @@ std::string chars(const mxArray *a) {
   return s;
 }
 
+#if defined(_WIN32)
+
+// Windows: LoadLibrary, as MATLAB loads a .mexw64; the loader binds its
+// imports from lumval.dll, libmx.dll and libmex.dll beside this program.
+std::string plugin_path(const std::string &gateway) {
+  return std::string(LUMVAL_MEX_DIR) + "/" + gateway + ".mexw64";
+}
+
+namespace {
+
+void *load(const std::string &path) { return LoadLibraryA(path.c_str()); }
+std::string load_error() { return "error " + std::to_string(GetLastError()); }
+void *symbol(void *handle, const char *name) {
+  return reinterpret_cast<void *>(GetProcAddress(static_cast<HMODULE>(handle), name));
+}
+
+}  // namespace
+
+#else
+
 std::string plugin_path(const std::string &gateway) {
   return std::string(LUMVAL_MEX_DIR) + "/" + gateway + ".mexa64";
 }
+
+namespace {
+
+void *load(const std::string &path) { return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); }
+std::string load_error() { return dlerror(); }
+void *symbol(void *handle, const char *name) { return dlsym(handle, name); }
+
+}  // namespace
+
+#endif
 
 const Plugin &plugin(const std::string &gateway) {
   static std::map<std::string, Plugin> loaded;
@@ -56,15 +93,15 @@ const Plugin &plugin(const std::string &gateway) {
   // MATLAB has its libraries loaded before any plug-in: so has this process.
   if (mxhost_mat_present() != 1) ADD_FAILURE() << "libmat stand-in not loaded";
   Plugin p;
-  p.handle = dlopen(plugin_path(gateway).c_str(), RTLD_NOW | RTLD_LOCAL);
+  p.handle = load(plugin_path(gateway));
   if (p.handle == nullptr) {
-    ADD_FAILURE() << "cannot load " << gateway << ": " << dlerror();
+    ADD_FAILURE() << "cannot load " << gateway << ": " << load_error();
     static const Plugin none;
     return none;
   }
-  p.entry = reinterpret_cast<mxhost_gateway>(dlsym(p.handle, "mexFunction"));
+  p.entry = reinterpret_cast<mxhost_gateway>(symbol(p.handle, "mexFunction"));
   p.api_version =
-      reinterpret_cast<void (*)(uint32_t *, uint32_t *)>(dlsym(p.handle, "mexfilerequiredapiversion"));
+      reinterpret_cast<void (*)(uint32_t *, uint32_t *)>(symbol(p.handle, "mexfilerequiredapiversion"));
   return loaded.emplace(gateway, p).first->second;
 }
 
@@ -87,5 +124,89 @@ Result call(const std::string &gateway, int nlhs, std::initializer_list<const mx
   for (size_t k = 1; k < plhs.size(); ++k) mxDestroyArray(plhs[k]);
   return r;
 }
+
+Result refused(const std::string &gateway, const std::vector<const mxArray *> &args) {
+  std::vector<Words> before;
+  for (const mxArray *a : args) before.push_back(read(a));
+  Result r;
+  const Plugin &p = plugin(gateway);
+  if (p.entry == nullptr) {
+    r.status = -1;
+    return r;
+  }
+  mxArray *plhs[1] = {nullptr};
+  std::vector<const mxArray *> prhs(args);
+  r.status = mxhost_call(p.entry, 1, plhs, static_cast<int>(prhs.size()), prhs.data());
+  r.identifier = mxhost_error_identifier();
+  r.message = mxhost_error_message();
+  EXPECT_EQ(r.status, 1) << gateway << " was not refused";
+  EXPECT_EQ(plhs[0], nullptr) << gateway << ": a refused call creates no result";
+  r.lhs.reset(plhs[0]);
+  for (size_t k = 0; k < args.size(); ++k)
+    EXPECT_EQ(read(args[k]), before[k]) << gateway << ": argument " << k + 1 << " changed";
+  return r;
+}
+
+void expect_refusal(const Refusal &c) {
+  const std::vector<Array> owned = c.args();
+  std::vector<const mxArray *> prhs;
+  for (const Array &a : owned) prhs.push_back(a.get());
+  if (c.repeat_at >= 0) prhs.insert(prhs.begin() + c.repeat_at, prhs[c.repeat_from]);
+  const Result r = refused(c.gateway, prhs);
+  EXPECT_EQ(r.identifier, c.identifier) << c.message;
+  EXPECT_EQ(r.message, c.message);
+}
+
+#if !defined(_WIN32)  // the stack measurements run on Linux
+
+namespace {
+
+constexpr size_t kThreadStack = size_t{4} << 20;
+constexpr unsigned char kPaint = 0xC5;
+
+// Runs fn on a thread whose stack was filled with kPaint; the bytes of that
+// stack found changed afterwards, counted from its top.
+size_t painted_run(const std::function<void()> &fn) {
+  static void *const stack =
+      mmap(nullptr, kThreadStack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (stack == MAP_FAILED) {
+    ADD_FAILURE() << "no memory for the thread's stack";
+    return 0;
+  }
+  std::memset(stack, kPaint, kThreadStack);
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstack(&attr, stack, kThreadStack);
+  pthread_t thread;
+  const auto run = [](void *f) -> void * {
+    (*static_cast<const std::function<void()> *>(f))();
+    return nullptr;
+  };
+  size_t untouched = kThreadStack;
+  if (pthread_create(&thread, &attr, run, const_cast<std::function<void()> *>(&fn)) == 0) {
+    pthread_join(thread, nullptr);
+    const auto *bytes = static_cast<const unsigned char *>(stack);
+    for (untouched = 0; untouched < kThreadStack && bytes[untouched] == kPaint; ++untouched) {
+    }
+  } else {
+    ADD_FAILURE() << "cannot start a thread";
+  }
+  pthread_attr_destroy(&attr);
+  return kThreadStack - untouched;
+}
+
+}  // namespace
+
+Result call_measured(const std::string &gateway, int nlhs, std::initializer_list<const mxArray *> args,
+                     size_t *stack_bytes) {
+  plugin(gateway);  // loaded on this thread, not counted
+  static const size_t empty = painted_run([] {});
+  Result r;
+  const size_t used = painted_run([&] { r = call(gateway, nlhs, args); });
+  *stack_bytes = used > empty ? used - empty : 0;
+  return r;
+}
+
+#endif
 
 }  // namespace mextest

@@ -1,16 +1,22 @@
-// The MEX host harness: loads a gateway plug-in with dlopen as MATLAB does,
-// builds argument arrays in our libmx stand-in, calls mexFunction through
-// libmex (which turns a MATLAB error into a status) and reads the results.
+// The MEX host harness: loads a gateway plug-in as MATLAB does (dlopen on
+// Linux, LoadLibrary on Windows), builds argument arrays in our libmx
+// stand-in, calls mexFunction through libmex (which turns a MATLAB error into
+// a status) and reads the results.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "mxhost.h"
+#if defined(_WIN32)
+#include "words.h"  // no MPFR for the Windows build of the tests
+#else
 #include "oracle.h"
+#endif
 
 namespace mextest {
 
@@ -46,8 +52,8 @@ struct Plugin {
   mxhost_gateway entry = nullptr;
   void (*api_version)(uint32_t *, uint32_t *) = nullptr;
 };
-// Loads the plug-in once (dlopen, RTLD_NOW | RTLD_LOCAL); fails the test if
-// it cannot be loaded.
+// Loads the plug-in once (dlopen with RTLD_NOW | RTLD_LOCAL, or LoadLibrary);
+// fails the test if it cannot be loaded.
 const Plugin &plugin(const std::string &gateway);
 
 struct Result {
@@ -60,5 +66,37 @@ struct Result {
 // Calls the gateway's mexFunction with nlhs and the arguments (plhs has room
 // for max(nlhs, 1) results, as MATLAB gives).
 Result call(const std::string &gateway, int nlhs, std::initializer_list<const mxArray *> args);
+
+// The arrays as one vector, in order (for tables of calls).
+template <typename... A>
+std::vector<Array> args(A... a) {
+  std::vector<Array> v;
+  (v.push_back(std::move(a)), ...);
+  return v;
+}
+
+// Calls a gateway that must refuse the call with a MATLAB error: checks that it
+// created no result and left every argument as it was, and returns the error.
+Result refused(const std::string &gateway, const std::vector<const mxArray *> &args);
+
+// A call that must be refused: the gateway, its arguments (when repeat_at is
+// not -1, the array of argument repeat_from is passed again as argument
+// repeat_at: one storage in two places), and the identifier and whole message
+// of the error.
+struct Refusal {
+  const char *gateway;
+  std::function<std::vector<Array>()> args;
+  int repeat_from, repeat_at;
+  const char *identifier;
+  const char *message;
+};
+// Makes the call through refused() and checks its identifier and message.
+void expect_refusal(const Refusal &c);
+
+// As call, on a thread of its own (Linux only) whose stack is filled with a pattern first;
+// *stack_bytes is how much of that stack the call used beyond what an empty
+// thread uses. The thread has 4 MiB.
+Result call_measured(const std::string &gateway, int nlhs, std::initializer_list<const mxArray *> args,
+                     size_t *stack_bytes);
 
 }  // namespace mextest

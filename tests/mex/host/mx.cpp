@@ -163,4 +163,12 @@ mxArray *mxCreateNumericArray(mwSize ndim, const mwSize *dims, mxClassID class_i
   return make(static_cast<int>(class_id), ndim, dims, SIZE_MAX);
 }
 
+// The same two forms by the names the Windows and macOS gateways call.
+int mxGetString_730(const mxArray *a, char *buffer, mwSize length) { return mxGetString(a, buffer, length); }
+
+mxArray *mxCreateNumericArray_730(mwSize ndim, const mwSize *dims, mxClassID class_id,
+                                  mxComplexity complexity) {
+  return mxCreateNumericArray(ndim, dims, class_id, complexity);
+}
+
 }  // extern "C"

@@ -1,23 +1,11 @@
 % Argument errors are Octave errors with the gateway's identifier, raised
-% before anything is written.
-1;
-
-function expect_error(identifier, f)
-  try
-    f();
-  catch err
-    if ~strcmp(err.identifier, identifier)
-      error('lumval_test:identifier', 'expected %s, got %s (%s)', identifier, err.identifier, err.message);
-    end
-    return;
-  end
-  error('lumval_test:no_error', 'expected the error %s', identifier);
-end
+% before anything is written; after each the session computes on.
+addpath(fileparts(mfilename('fullpath')));  % expect_error
 
 one = [0x3FFFFFFFFFFFFFFFu64, 0x0u64, 0x0u64];
 z = zeros(1, 3, 'uint64');
 expect_error('lumval:morvel_float_add:nrhs', @() morvel_float_add(z, one, one));
-expect_error('lumval:morvel_float_add:precision', @() morvel_float_add(z, one, one, 1));
+expect_error('lumval:morvel_float_add:precision', @() morvel_float_add(z, one, one, 0));
 expect_error('lumval:morvel_float_add:size', @() morvel_float_add(zeros(1, 2, 'uint64'), one, one, 2));
 expect_error('lumval:morvel_float_mul:class', @() morvel_float_mul(z, {1, 2, 3}, one, 2));
 expect_error('lumval:morvel_float_div:class', @() morvel_float_div(z, one, sparse([1 2 3]), 2));
@@ -27,6 +15,22 @@ expect_error('lumval:morvel_float_lvtod:nrhs', @() morvel_float_lvtod());
 expect_error('lumval:morvel_float_ctolv:class', @() morvel_float_ctolv(3, z, 2));
 expect_error('lumval:morvel_float_ctolv:precision', @() morvel_float_ctolv('pi', zeros(1, 1100, 'uint64'), 1025));
 expect_error('lumval:morvel_float_etolv:nesting', @() morvel_float_etolv([repmat('(', 1, 201) '1' repmat(')', 1, 201)], z, 2));
+% Texts the library would not read to the end, or would end the process on.
+expect_error('lumval:morvel_float_ctolv:constant', @() morvel_float_ctolv('Pi', z, 2));
+expect_error('lumval:morvel_float_etolv:syntax', @() morvel_float_etolv('(1 + 2)', z, 2));
+expect_error('lumval:morvel_float_etolv:syntax', @() morvel_float_etolv('(1', z, 2));
+expect_error('lumval:morvel_float_etolv:syntax', @() morvel_float_etolv('1 + 2', z, 2));
+expect_error('lumval:morvel_float_etolv:syntax', @() morvel_float_etolv('2 3', z, 2));
+expect_error('lumval:morvel_float_etolv:syntax', @() morvel_float_etolv(')', z, 2));
+expect_error('lumval:morvel_float_etolv:syntax', @() morvel_float_etolv('', z, 2));
+expect_error('lumval:morvel_float_etolv:constant', @() morvel_float_etolv('#nosuch', z, 2));
+expect_error('lumval:morvel_float_etolv:length', @() morvel_float_etolv([repmat('1+', 1, 40000) '1'], z, 2));
+expect_error('lumval:morvel_float_ctolv:length', @() morvel_float_ctolv(repmat('p', 1, 65536), z, 2));
+% Precisions whose scratch would overflow the stack.
+expect_error('lumval:morvel_float_mul:precision', @() morvel_float_mul(z, one, one, 150000));
+expect_error('lumval:morvel_float_div:precision', @() morvel_float_div(z, one, one, 600000));
+expect_error('lumval:morvel_convert_pow:infinite', ...
+             @() morvel_convert_pow([0x7FFFFFFFFFFFFFFFu64, 0x0u64, 0x0u64], zeros(1, 1, 'int64'), zeros(1, 4, 'uint64'), 2));
 expect_error('lumval:morvel_convert_pow:size', @() morvel_convert_pow(one, zeros(1, 1, 'uint64'), z, 2));
 expect_error('lumval:morvel_fixed_format:length', ...
              @() morvel_fixed_format(uint64(4) + bitshift(uint64(65532), 16), zeros(1, 4, 'uint64'), int64(0)));
@@ -40,9 +44,9 @@ end
 
 % The message names the argument and what it needs.
 try
-  morvel_float_add(z, one, one, 1);
+  morvel_float_add(z, one, one, 0);
 catch err
-  if isempty(strfind(err.message, 'argument 4 (n) must be a precision of at least 2, got 1'))
+  if isempty(strfind(err.message, 'argument 4 (n) must be a precision of at least 1, got 0'))
     error('lumval_test:message', 'unexpected message: %s', err.message);
   end
 end

@@ -1,0 +1,119 @@
+// The series functions against MPFR at wide precisions, near multiples of
+// pi/2 and for large arguments. The n = 1022 cases take thousands of array
+// products per call: one call each.
+#include <gtest/gtest.h>
+
+#include "func_support.h"
+#include "lumval.h"
+
+using namespace lvtest;
+
+namespace {
+
+using Fn = uint64_t (*)(uint64_t *, const uint64_t *, int64_t, uint64_t *);
+using MpFn = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
+struct Function {
+  const char *name;
+  Fn fn;
+  MpFn mp;
+};
+const Function kFunctions[] = {{"exp", morvel_float_exp, mpfr_exp},
+                               {"sin", morvel_float_sin, mpfr_sin},
+                               {"cos", morvel_float_cos, mpfr_cos}};
+
+// Error of f(x) in units of the internal last word (the quotient of a
+// negative exponential in units of word n).
+double error_of(const Function &f, const Words &x, int64_t n) {
+  Words r(n + 1), work(2 * n + 4);
+  const uint64_t g = f.fn(r.data(), x.data(), n, work.data());
+  Mp v(64 * n + 2048);
+  to_mpfr(v, x.data(), n);
+  f.mp(v, v, MPFR_RNDN);
+  if (f.fn == morvel_float_exp && (x[0] & kSign)) return units_below(r.data(), n, v);
+  return internal_units_below(r, g, n, v);
+}
+
+TEST(Accuracy, WidePrecisions) {
+  Rng rng(51);
+  struct Size {
+    int64_t n;
+    int count;
+  };
+  for (const Size s : {Size{40, 12}, Size{200, 2}}) {
+    for (int i = 0; i < s.count; ++i) {
+      const Words x = random_number(rng, s.n, -140, 12);
+      for (const Function &f : kFunctions) {
+        const double err = error_of(f, x, s.n);
+        EXPECT_GT(err, -3.0) << f.name << " n=" << s.n << " " << hex(x);
+        EXPECT_LT(err, 3.0) << f.name << " n=" << s.n << " " << hex(x);
+      }
+    }
+  }
+}
+
+// At the widest precision the constants' 1023 significant words limit the
+// reduced argument: the multiple j taken away brings about j units into the
+// internal last word, so the n-word result is checked.
+TEST(Accuracy, WidestPrecision) {
+  Rng rng(52);
+  const int64_t n = 1022;
+  Words x = random_number(rng, n, 0, 0);
+  x[0] &= ~kSign;
+  for (const Function &f : kFunctions) {
+    Words r(n + 1), work(2 * n + 4);
+    f.fn(r.data(), x.data(), n, work.data());
+    Mp v(64 * n + 2048);
+    to_mpfr(v, x.data(), n);
+    f.mp(v, v, MPFR_RNDN);
+    const double err = units_below(r.data(), n, v);
+    EXPECT_GE(err, 0.0) << f.name;
+    EXPECT_LT(err, 1.0) << f.name;
+  }
+}
+
+// The reduction's working precision absorbs the cancellation: near j pi/2 the
+// small result is as accurate as any other.
+TEST(Accuracy, NearMultiplesOfHalfPi) {
+  Rng rng(53);
+  for (int64_t n : {2, 3, 8, 40}) {
+    for (int i = 0; i < 40; ++i) {
+      Mp p(64 * n + 2048);
+      mpfr_const_pi(p, MPFR_RNDN);
+      mpfr_mul_si(p, p, 1 + static_cast<long>(rng() % (i < 20 ? 8 : 1000000000)), MPFR_RNDN);
+      mpfr_div_2ui(p, p, 1, MPFR_RNDN);
+      Words x = cut(p, n).c;
+      if (i & 1) x[0] |= kSign;
+      for (int f = 1; f <= 2; ++f) {
+        const double err = error_of(kFunctions[f], x, n);
+        EXPECT_GT(err, -2.0) << kFunctions[f].name << " n=" << n << " " << hex(x);
+        EXPECT_LT(err, 2.0) << kFunctions[f].name << " n=" << n << " " << hex(x);
+      }
+    }
+  }
+}
+
+// Above 2^(64(n+1)) the reduction keeps n+1 words below the multiple: the
+// result is accurate to about one unit of 2^(-64(n+1)) absolute.
+TEST(Accuracy, LargeArgumentsKeepTheirAbsoluteError) {
+  Rng rng(54);
+  for (int64_t n : {2, 3, 8}) {
+    for (int i = 0; i < 60; ++i) {
+      const Words x = random_number(rng, n, 64 * (n + 1) + 1, 64 * (n + 1) + 2000);
+      for (int f = 1; f <= 2; ++f) {
+        Words r(n + 1), work(2 * n + 4);
+        const uint64_t g = kFunctions[f].fn(r.data(), x.data(), n, work.data());
+        Words wide = r;
+        wide.push_back(g);
+        Mp got(64 * n + 256), v(64 * n + 4096);
+        to_mpfr(got, wide.data(), n + 1);
+        to_mpfr(v, x.data(), n);
+        kFunctions[f].mp(v, v, MPFR_RNDN);
+        mpfr_sub(v, v, got, MPFR_RNDN);
+        mpfr_mul_2si(v, v, 64 * (n + 1), MPFR_RNDN);
+        EXPECT_LT(std::fabs(mpfr_get_d(v, MPFR_RNDN)), 3.0) << kFunctions[f].name << " n=" << n << " " << hex(x);
+      }
+    }
+  }
+}
+
+}  // namespace

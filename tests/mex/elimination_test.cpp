@@ -1,0 +1,592 @@
+// The elimination gateways in our MEX host: morvel_mex_inv,
+// morvel_mex_gaussian_elimination, morvel_mex_lu and morvel_mex_det. Worked
+// cases, word-for-word replays of the elimination steps through the library,
+// residuals against MPFR, argument errors.
+#include <cstdio>
+
+#include "linalg.h"
+
+using namespace linalg;
+using lvtest::hex;
+
+namespace {
+
+// ---- the steps, replayed call by call ---------------------------------------
+
+struct Replay : Numbers {
+  using Numbers::Numbers;
+
+  // Forward elimination over the augmented rows, then back substitution.
+  void elimination(Words &M, int64_t n, int64_t c, Words &work) const {
+    uint64_t *w0 = work.data(), *w1 = work.data() + s;
+    for (int64_t i = 0; i <= n - 2; ++i) {
+      abs(w0, at(M, c, i, i));
+      int64_t p = i;
+      for (int64_t j = i + 1; j <= n - 1; ++j) {
+        abs(w1, at(M, c, j, i));
+        if (morvel_float_lt(w0, w1, w) == 1) {
+          copy(w0, w1);
+          p = j;
+        }
+      }
+      if (p != i)
+        for (int64_t k = i; k <= c - 1; ++k) swap(at(M, c, i, k), at(M, c, p, k), w0);
+      for (int64_t k = i + 1; k <= n - 1; ++k) {
+        morvel_float_div(w0, at(M, c, k, i), at(M, c, i, i), w);
+        for (int64_t l = i + 1; l <= c - 1; ++l) {
+          morvel_float_mul(w1, w0, at(M, c, i, l), w);
+          morvel_float_sub(at(M, c, k, l), at(M, c, k, l), w1, w);
+        }
+        zero(at(M, c, k, i));
+      }
+    }
+    for (int64_t row = n - 1; row >= 0; --row)
+      for (int64_t j = 0; j <= c - n - 1; ++j) {
+        for (int64_t k = row + 1; k <= n - 1; ++k) {
+          morvel_float_mul(w0, at(M, c, row, k), at(M, c, k, n + j), w);
+          morvel_float_sub(at(M, c, row, n + j), at(M, c, row, n + j), w0, w);
+        }
+        morvel_float_div(at(M, c, row, n + j), at(M, c, row, n + j), at(M, c, row, row), w);
+      }
+  }
+
+  void lu(Words &A, int64_t m, int64_t n, std::vector<int64_t> &piv, Words &work) const {
+    auto wk = [&](int64_t i) { return work.data() + i * s; };
+    for (int64_t i = 0; i < m; ++i) piv[i] = i;
+    for (int64_t j = 0; j < n; ++j) {
+      for (int64_t i = 0; i < m; ++i) copy(wk(i), at(A, n, i, j));
+      for (int64_t i = 0; i < m; ++i) {
+        zero(wk(m));
+        for (int64_t k = 0; k < std::min(i, j); ++k) {
+          morvel_float_mul(wk(m + 1), at(A, n, i, k), wk(k), w);
+          morvel_float_add(wk(m), wk(m), wk(m + 1), w);
+        }
+        morvel_float_sub(wk(i), wk(i), wk(m), w);
+        copy(at(A, n, i, j), wk(i));
+      }
+      int64_t p = j;
+      if (j + 1 < m)
+        for (int64_t i = j + 1; i < m; ++i) {
+          abs(wk(m), wk(i));
+          abs(wk(m + 1), wk(p));
+          if (morvel_float_lt(wk(m + 1), wk(m), w) == 1) p = i;
+        }
+      if (p != j) {
+        for (int64_t k = 0; k < n; ++k) swap(at(A, n, p, k), at(A, n, j, k), wk(m));
+        std::swap(piv[p], piv[j]);
+      }
+      if (j < m) {
+        one(wk(m + 1));
+        morvel_float_div(wk(m), wk(m + 1), at(A, n, j, j), w);
+      }
+      for (int64_t i = j + 1; i < m; ++i) morvel_float_mul(at(A, n, i, j), at(A, n, i, j), wk(m), w);
+    }
+  }
+
+  void det(Words &A, int64_t N, Words &d) const {
+    Words a(s), b(s);
+    int64_t exchanges = 0;
+    for (int64_t k = 0; k <= N - 2; ++k) {
+      abs(a.data(), at(A, N, k, k));
+      int64_t p = k;
+      for (int64_t j = k + 1; j <= N - 1; ++j) {
+        abs(b.data(), at(A, N, j, k));
+        if (morvel_float_lt(a.data(), b.data(), w) == 1) {
+          copy(a.data(), b.data());
+          p = j;
+        }
+      }
+      if (a[0] == 0) {
+        zero(d.data());
+        return;
+      }
+      if (p != k) {
+        for (int64_t c = k; c <= N - 1; ++c) swap(at(A, N, k, c), at(A, N, p, c), a.data());
+        ++exchanges;
+      }
+      for (int64_t j = k + 1; j <= N - 1; ++j) {
+        morvel_float_div(a.data(), at(A, N, j, k), at(A, N, k, k), w);
+        for (int64_t c = k + 1; c <= N - 1; ++c) {
+          morvel_float_mul(b.data(), a.data(), at(A, N, k, c), w);
+          morvel_float_sub(at(A, N, j, c), at(A, N, j, c), b.data(), w);
+        }
+        zero(at(A, N, j, k));
+      }
+    }
+    one(d.data());
+    for (int64_t i = 0; i < N; ++i) morvel_float_mul(d.data(), d.data(), at(A, N, i, i), w);
+    if (exchanges % 2) d[0] ^= lvtest::kSign;
+  }
+};
+
+// ---- the gateways, on word vectors --------------------------------------------
+
+struct Solved {
+  Words M, work;
+};
+
+Solved inv(const Words &M, int64_t n, int64_t w, const Words &work_in = {}) {
+  Array am = words(M), an = dbl(n), aw = dbl(w), wk = work_in.empty() ? marked(2 * (w + 1)) : words(work_in);
+  run("morvel_mex_inv", {am.get(), an.get(), aw.get(), wk.get()});
+  return {read(am), read(wk)};
+}
+
+Solved gauss(const Words &M, int64_t n, int64_t r, int64_t w, const Words &work_in = {}) {
+  Array am = words(M), an = dbl(n), ar = dbl(r), aw = dbl(w),
+        wk = work_in.empty() ? marked(2 * (w + 1)) : words(work_in);
+  run("morvel_mex_gaussian_elimination", {am.get(), an.get(), ar.get(), aw.get(), wk.get()});
+  return {read(am), read(wk)};
+}
+
+struct Factored {
+  Words A;
+  std::vector<int64_t> piv;
+  Words work;
+};
+
+Factored lu(const Words &A, int64_t m, int64_t n, int64_t w, const Words &work_in = {}) {
+  Array aa = words(A), am = dbl(m), an = dbl(n), piv = marked(m), aw = dbl(w),
+        wk = work_in.empty() ? marked((m + 2) * (w + 1)) : words(work_in);
+  run("morvel_mex_lu", {aa.get(), am.get(), an.get(), piv.get(), aw.get(), wk.get()});
+  const Words p = read(piv);
+  return {read(aa), std::vector<int64_t>(p.begin(), p.end()), read(wk)};
+}
+
+struct Determinant {
+  Words A, d;
+};
+
+Determinant det(const Words &A, int64_t N, int64_t w) {
+  Array aa = words(A), an = dbl(N), aw = dbl(w), d = marked(w + 1);
+  run("morvel_mex_det", {aa.get(), an.get(), aw.get(), d.get()});
+  return {read(aa), read(d)};
+}
+
+// The n x 2n augmented matrix [A junk] of an n x n run A.
+Words augmented(const Words &A, int64_t n, int64_t r, int64_t w, const Words &B = {}) {
+  const int64_t s = w + 1;
+  Words M((n * (n + r)) * s, 0xDEADBEEFDEADBEEFull);
+  for (int64_t i = 0; i < n; ++i) {
+    std::copy(num(A, i * n, w), num(A, i * n + n, w), num(M, i * (n + r), w));
+    if (!B.empty()) std::copy(num(B, i * r, w), num(B, i * r + r, w), num(M, i * (n + r) + n, w));
+  }
+  return M;
+}
+
+Words quotient(const Words &a, const Words &b, int64_t w) {
+  Words q(w + 1);
+  morvel_float_div(q.data(), a.data(), b.data(), w);
+  return q;
+}
+
+// ---- inverse and Gaussian elimination --------------------------------------------
+
+TEST(Elimination, OneByOne) {
+  const int64_t w = 2;
+  const Words a = run_of({-3}, w), one = run_of({1}, w);
+  const Words inverted = inv(augmented(a, 1, 1, w), 1, w).M;
+  EXPECT_EQ(hex(number_at(inverted, 0, w)), hex(a));
+  EXPECT_EQ(hex(number_at(inverted, 1, w)), hex(quotient(one, a, w)));
+
+  Words M = run_of({-3, 1, 7}, w);
+  const Words solved = gauss(M, 1, 2, w).M;
+  EXPECT_EQ(hex(number_at(solved, 1, w)), hex(quotient(number_at(M, 1, w), a, w)));
+  EXPECT_EQ(hex(number_at(solved, 2, w)), hex(quotient(number_at(M, 2, w), a, w)));
+}
+
+TEST(Elimination, InverseOfTwoByTwo) {
+  const int64_t w = 2;
+  const Solved r = inv(augmented(run_of({1, 2, 3, 4}, w), 2, 2, w), 2, w);
+  // Rows exchanged: [[3, 4], [0, 2/3]], the zero below the diagonal all words clear.
+  EXPECT_EQ(hex(number_at(r.M, 0, w)), hex(run_of({3}, w)));
+  EXPECT_EQ(hex(number_at(r.M, 1, w)), hex(run_of({4}, w)));
+  EXPECT_TRUE(all_clear(num(r.M, 4, w), w));
+  EXPECT_NEAR(value(r.M, 5, w), 2.0 / 3.0, 1e-15);
+  const double expected[] = {-2, 1, 1.5, -0.5};
+  const int64_t right[] = {2, 3, 6, 7};
+  for (int k = 0; k < 4; ++k) {
+    // Within a few units of the last word, below a double's resolution.
+    EXPECT_EQ(value(r.M, right[k], w), expected[k]) << k;
+    lvtest::Mp x(lvtest::bits(w)), e(lvtest::bits(w));
+    lvtest::to_mpfr(x, num(r.M, right[k], w), w);
+    mpfr_set_d(e, expected[k], MPFR_RNDN);
+    mpfr_sub(x, x, e, MPFR_RNDN);
+    mpfr_mul_2si(x, x, 64 * w, MPFR_RNDN);
+    EXPECT_LE(std::fabs(mpfr_get_d(x, MPFR_RNDN)), 8.0) << k;
+  }
+}
+
+TEST(Elimination, PivotTiesKeepTheUpperRow) {
+  const int64_t w = 2;
+  // |2| = |-2| below a zero diagonal: the upper of the two rows becomes the pivot.
+  const Words ties = gauss(run_of({0, 1, 1, 5, 2, 1, 0, 6, -2, 0, 1, 7}, w), 3, 1, w).M;
+  EXPECT_EQ(value(ties, 0, w), 2);
+  EXPECT_EQ(value(ties, 1, w), 1);
+  // A diagonal equal in magnitude to the candidate stays the pivot.
+  const Words kept = gauss(run_of({1, 2, 9, -1, 3, 8}, w), 2, 1, w).M;
+  EXPECT_EQ(value(kept, 0, w), 1);
+  EXPECT_EQ(value(kept, 1, w), 2);
+  EXPECT_EQ(value(kept, 4, w), 5);
+}
+
+TEST(Elimination, ZeroColumnGivesInfinitiesWithoutAMessage) {
+  const int64_t w = 2;
+  const Words M = augmented(run_of({0, 1, 0, 2}, w), 2, 2, w);
+  const Solved r = inv(M, 2, w);
+  EXPECT_EQ(value(r.M, 0, w), 0);  // no exchange
+  int infinite = 0;
+  for (int64_t k = 0; k < 8; ++k) infinite += is_infinite(num(r.M, k, w));
+  EXPECT_GT(infinite, 0);
+  Words expected = M, work = read(marked(2 * (w + 1)));
+  for (int64_t i = 0; i < 2; ++i)
+    for (int64_t j = 0; j < 2; ++j) std::copy_n(run_of({i == j ? 1.0 : 0.0}, w).data(), w + 1, num(expected, i * 4 + 2 + j, w));
+  Replay(w).elimination(expected, 2, 4, work);
+  EXPECT_EQ(hex(r.M), hex(expected));
+}
+
+TEST(Elimination, RightHandSideZeroStillTriangularises) {
+  const int64_t w = 3;
+  lvtest::Rng rng(16);
+  const Words A = random_matrix(rng, 3, 3, w);
+  const Solved r = gauss(A, 3, 0, w);
+  for (int64_t i = 1; i < 3; ++i)
+    for (int64_t j = 0; j < i; ++j) EXPECT_TRUE(all_clear(num(r.M, i * 3 + j, w), w)) << i << "," << j;
+  Words expected = A, work = read(marked(2 * (w + 1)));
+  Replay(w).elimination(expected, 3, 3, work);
+  EXPECT_EQ(hex(r.M), hex(expected));
+  EXPECT_EQ(hex(r.work), hex(work));
+}
+
+TEST(Elimination, InverseReplacesADirtyRightHalf) {
+  const int64_t w = 2;
+  lvtest::Rng rng(3);
+  const Words A = random_matrix(rng, 3, 3, w, 2);
+  Words clean = augmented(A, 3, 3, w);
+  for (int64_t i = 0; i < 3; ++i)
+    for (int64_t j = 0; j < 3; ++j) std::fill_n(num(clean, i * 6 + 3 + j, w), w + 1, 0);
+  EXPECT_EQ(hex(inv(augmented(A, 3, 3, w), 3, w).M), hex(inv(clean, 3, w).M));
+}
+
+TEST(Elimination, EmptyMatrixTouchesNothing) {
+  const int64_t w = 2;
+  const Words work = read(marked(2 * (w + 1)));
+  EXPECT_EQ(inv({}, 0, w, work).work, work);
+  EXPECT_EQ(gauss({}, 0, 5, w, work).work, work);
+}
+
+TEST(Elimination, MatchesTheStepsWordForWord) {
+  lvtest::Rng rng(1616);
+  for (int64_t w : {1, 2, 3}) {
+    const Words A = random_matrix(rng, 4, 4, w), B = random_matrix(rng, 4, 2, w);
+    Words expected = augmented(A, 4, 4, w), work = read(marked(2 * (w + 1)));
+    const Solved r = inv(expected, 4, w, work);
+    for (int64_t i = 0; i < 4; ++i)
+      for (int64_t j = 0; j < 4; ++j) std::copy_n(run_of({i == j ? 1.0 : 0.0}, w).data(), w + 1, num(expected, i * 8 + 4 + j, w));
+    Replay(w).elimination(expected, 4, 8, work);
+    EXPECT_EQ(hex(r.M), hex(expected)) << "inverse w=" << w;
+    EXPECT_EQ(hex(r.work), hex(work));
+
+    Words M = augmented(A, 4, 2, w, B), work2 = read(marked(2 * (w + 1)));
+    const Solved g = gauss(M, 4, 2, w, work2);
+    Replay(w).elimination(M, 4, 6, work2);
+    EXPECT_EQ(hex(g.M), hex(M)) << "elimination w=" << w;
+    EXPECT_EQ(hex(g.work), hex(work2));
+  }
+}
+
+// A*X - I and A*X - B within a small multiple of n units per element.
+TEST(Elimination, ResidualsAgainstMpfr) {
+  lvtest::Rng rng(8);
+  const int64_t n = 8, r = 3;
+  for (int64_t w : {2, 4}) {
+    const Words A = random_matrix(rng, n, n, w, 2), B = random_matrix(rng, n, r, w);
+    const mpfr_prec_t prec = oracle_bits(w);
+    MpMat a(n, n, prec), x(n, n, prec), ax(n, n, prec), id(n, n, prec);
+    load(a, A, w);
+    load(x, inv(augmented(A, n, n, w), n, w).M, w, 2 * n, n);
+    multiply(ax, a, false, x, false);
+    set_identity(id);
+    const double inverse_units = max_diff_units(ax, id, w);
+    EXPECT_LE(inverse_units, 2.0 * n) << "w=" << w;
+
+    MpMat xs(n, r, prec), axs(n, r, prec), b(n, r, prec);
+    load(xs, gauss(augmented(A, n, r, w, B), n, r, w).M, w, n + r, n);
+    load(b, B, w);
+    multiply(axs, a, false, xs, false);
+    EXPECT_LE(max_diff_units(axs, b, w), 2.0 * n) << "w=" << w;
+    std::printf("n=%lld w=%lld: |A*inv(A) - I| = %.2f units\n", static_cast<long long>(n),
+                static_cast<long long>(w), inverse_units);
+  }
+}
+
+// The 6 x 6 Hilbert matrix from morvel_mex_hilb's reciprocals 1/1 .. 1/11,
+// inverted at w = 4, rounds to its integer inverse.
+TEST(Elimination, HilbertInverseRoundsToIntegers) {
+  const int64_t n = 6, w = 4;
+  Array reciprocals = zeros(11 * (w + 1)), count = dbl(11), precision = dbl(w);
+  run("morvel_mex_hilb", {reciprocals.get(), count.get(), precision.get()});
+  const Words rec = read(reciprocals);
+  Words H(n * n * (w + 1));
+  for (int64_t i = 0; i < n; ++i)
+    for (int64_t j = 0; j < n; ++j) std::copy_n(num(rec, i + j, w), w + 1, num(H, i * n + j, w));
+  const Words M = inv(augmented(H, n, n, w), n, w).M;
+  auto binomial = [](int64_t a, int64_t b) {
+    double c = 1;
+    for (int64_t k = 1; k <= b; ++k) c = c * static_cast<double>(a - b + k) / static_cast<double>(k);
+    return c;
+  };
+  for (int64_t i = 0; i < n; ++i)
+    for (int64_t j = 0; j < n; ++j) {
+      const double exact = ((i + j) % 2 ? -1.0 : 1.0) * static_cast<double>(i + j + 1) * binomial(n + i, n - j - 1) *
+                           binomial(n + j, n - i - 1) * binomial(i + j, i) * binomial(i + j, i);
+      const double got = value(M, i * 2 * n + n + j, w);
+      EXPECT_EQ(std::nearbyint(got), exact) << i << "," << j;
+      EXPECT_NEAR(got, exact, 1e-20 * std::fabs(exact));
+    }
+}
+
+// ---- LU ----------------------------------------------------------------------------
+
+TEST(Lu, WorkedCases) {
+  const int64_t w = 2;
+  const Words neg_zero = {lvtest::kSign, 0, 0};
+  {  // 1 x 1: the element passes a subtraction of +0; the reciprocal is formed, not used
+    const Factored f = lu(run_of({-5}, w), 1, 1, w);
+    EXPECT_EQ(f.piv, (std::vector<int64_t>{0}));
+    EXPECT_EQ(hex(f.A), hex(run_of({-5}, w)));
+    EXPECT_EQ(hex(number_at(f.work, 1, w)), hex(quotient(run_of({1}, w), run_of({-5}, w), w)));
+  }
+  {  // equal magnitudes: no exchange
+    const Factored f = lu(run_of({1, 2, -1, 3}, w), 2, 2, w);
+    EXPECT_EQ(f.piv, (std::vector<int64_t>{0, 1}));
+    EXPECT_EQ(hex(f.A), hex(run_of({1, 2, -1, 5}, w)));
+  }
+  {  // exchanged; 0 - (+0) is -0, then times 1/2
+    const Factored f = lu(run_of({0, 1, 2, 3}, w), 2, 2, w);
+    EXPECT_EQ(f.piv, (std::vector<int64_t>{1, 0}));
+    EXPECT_EQ(hex(number_at(f.A, 0, w)), hex(run_of({2}, w)));
+    EXPECT_EQ(hex(number_at(f.A, 1, w)), hex(run_of({3}, w)));
+    EXPECT_EQ(number_at(f.A, 2, w)[0], lvtest::kSign);
+    EXPECT_EQ(hex(number_at(f.A, 3, w)), hex(run_of({1}, w)));
+  }
+  {  // the identity: ones stay, every element off the diagonal -0
+    const Factored f = lu(run_of({1, 0, 0, 0, 1, 0, 0, 0, 1}, w), 3, 3, w);
+    EXPECT_EQ(f.piv, (std::vector<int64_t>{0, 1, 2}));
+    for (int64_t k = 0; k < 9; ++k)
+      EXPECT_EQ(number_at(f.A, k, w)[0], k % 4 == 0 ? kOne : lvtest::kSign) << k;
+  }
+  {  // a column zero from its diagonal down: infinite multipliers and later entries
+    const Factored f = lu(run_of({2, 1, 1, 4, 2, 3, 8, 4, 5}, w), 3, 3, w);
+    EXPECT_EQ(f.piv, (std::vector<int64_t>{2, 1, 0}));
+    EXPECT_TRUE(is_infinite(num(f.A, 7, w)));
+    EXPECT_TRUE(is_infinite(num(f.A, 8, w)));
+  }
+}
+
+TEST(Lu, ShapesAndEmptyMatrices) {
+  const int64_t w = 2;
+  // m = 0: nothing read or written.
+  const Words work = read(marked(2 * (w + 1)));
+  const Factored none = lu({}, 0, 3, w, work);
+  EXPECT_EQ(none.work, work);
+  // n = 0: only the pivot vector.
+  const Words work3 = read(marked(5 * (w + 1)));
+  const Factored pivots = lu({}, 3, 0, w, work3);
+  EXPECT_EQ(pivots.piv, (std::vector<int64_t>{0, 1, 2}));
+  EXPECT_EQ(pivots.work, work3);
+}
+
+TEST(Lu, MatchesTheStepsWordForWord) {
+  lvtest::Rng rng(1607);
+  struct Shape {
+    int64_t m, n, w;
+  } shapes[] = {{4, 4, 2}, {5, 3, 3}, {3, 5, 2}, {1, 3, 2}, {3, 1, 2}, {3, 3, 1}};
+  for (const Shape &sh : shapes) {
+    Words A = random_matrix(rng, sh.m, sh.n, sh.w), work = read(marked((sh.m + 2) * (sh.w + 1)));
+    const Factored f = lu(A, sh.m, sh.n, sh.w, work);
+    std::vector<int64_t> piv(sh.m);
+    Replay(sh.w).lu(A, sh.m, sh.n, piv, work);
+    EXPECT_EQ(hex(f.A), hex(A)) << sh.m << "x" << sh.n;
+    EXPECT_EQ(f.piv, piv);
+    EXPECT_EQ(hex(f.work), hex(work));
+  }
+}
+
+// P*A - L*U within a small multiple of n units per element.
+TEST(Lu, ResidualAgainstMpfr) {
+  lvtest::Rng rng(88);
+  const int64_t n = 8;
+  for (int64_t w : {2, 4}) {
+    const Words A = random_matrix(rng, n, n, w);
+    const Factored f = lu(A, n, n, w);
+    const mpfr_prec_t prec = oracle_bits(w);
+    MpMat l(n, n, prec), u(n, n, prec), lu_(n, n, prec), pa(n, n, prec);
+    for (int64_t i = 0; i < n; ++i)
+      for (int64_t j = 0; j < n; ++j) {
+        lvtest::to_mpfr(pa(i, j), num(A, f.piv[i] * n + j, w), w);
+        if (i > j) lvtest::to_mpfr(l(i, j), num(f.A, i * n + j, w), w);
+        if (i == j) mpfr_set_ui(l(i, j), 1, MPFR_RNDN);
+        if (i <= j) lvtest::to_mpfr(u(i, j), num(f.A, i * n + j, w), w);
+      }
+    multiply(lu_, l, false, u, false);
+    const double units = max_diff_units(lu_, pa, w);
+    EXPECT_LE(units, 2.0 * n) << "w=" << w;
+    std::printf("n=%lld w=%lld: |P*A - L*U| = %.2f units\n", static_cast<long long>(n),
+                static_cast<long long>(w), units);
+  }
+}
+
+// ---- determinant ------------------------------------------------------------------
+
+TEST(Det, WorkedCases) {
+  const int64_t w = 2;
+  struct Case {
+    std::vector<double> a;
+    int64_t N;
+    uint64_t exponent;  // d's exponent word
+  } cases[] = {
+      {{}, 0, kOne},                                     // empty product
+      {{-7}, 1, run_of({-7}, w)[0]},                     // 1 x A(0, 0)
+      {{-0.0}, 1, lvtest::kSign},                        // a zero element: its sign
+      {{1, 0, 0, 1}, 2, kOne},                           // identity
+      {{0, 1, 1, 0}, 2, kOne | lvtest::kSign},           // one exchange: -1
+      {{1, 2, 2, 4}, 2, lvtest::kSign},                  // the last diagonal +0 exactly: -0
+      {{1, 5, -1, 3}, 2, run_of({8}, w)[0]},             // equal magnitudes, no exchange: 8
+  };
+  for (const Case &c : cases) {
+    const Determinant d = det(run_of(c.a, w), c.N, w);
+    EXPECT_EQ(d.d[0], c.exponent) << hex(d.d);
+  }
+  // [[1, 2], [3, 4]]: one exchange, the multiplier 1/3 truncated; -2 within a few units.
+  EXPECT_EQ(morvel_float_lvtod(det(run_of({1, 2, 3, 4}, w), 2, w).d.data()), -2.0);
+}
+
+TEST(Det, SingularStepClearsEveryWordAndLeavesA) {
+  const int64_t w = 2;
+  const Words A = run_of({0, 1, 2, 0, 3, 4, 0, 5, 6}, w);
+  const Determinant d = det(A, 3, w);
+  EXPECT_TRUE(all_clear(d.d.data(), w));
+  EXPECT_EQ(d.A, A);
+  // After a full elimination everything below the diagonal is +0, all words clear.
+  const Determinant full = det(run_of({2, 1, 1, 4, 3, 3, 8, 7, 9}, w), 3, w);
+  for (int64_t k : {3, 6, 7}) EXPECT_TRUE(all_clear(num(full.A, k, w), w)) << k;
+  EXPECT_EQ(morvel_float_lvtod(full.d.data()), 4.0);
+}
+
+TEST(Det, MatchesTheStepsWordForWord) {
+  lvtest::Rng rng(1608);
+  for (int64_t w : {1, 2, 3}) {
+    Words A = random_matrix(rng, 5, 5, w), d(w + 1);
+    const Determinant got = det(A, 5, w);
+    Replay(w).det(A, 5, d);
+    EXPECT_EQ(hex(got.A), hex(A));
+    EXPECT_EQ(hex(got.d), hex(d));
+  }
+}
+
+// |det - det_MPFR| within a small multiple of n units of det, the oracle an
+// elimination carried out in MPFR at three times the working precision.
+TEST(Det, AgainstMpfr) {
+  lvtest::Rng rng(888);
+  const int64_t n = 8;
+  for (int64_t w : {2, 4}) {
+    const Words A = random_matrix(rng, n, n, w, 2);
+    const Words d = det(A, n, w).d;
+    const mpfr_prec_t prec = oracle_bits(w);
+    MpMat a(n, n, prec);
+    load(a, A, w);
+    lvtest::Mp exact(prec), t(prec), got(prec);
+    mpfr_set_ui(exact, 1, MPFR_RNDN);
+    for (int64_t k = 0; k < n; ++k) {
+      int64_t p = k;
+      for (int64_t j = k + 1; j < n; ++j)
+        if (mpfr_cmpabs(a(j, k), a(p, k)) > 0) p = j;
+      if (p != k) {
+        for (int64_t c = 0; c < n; ++c) mpfr_swap(a(k, c), a(p, c));
+        mpfr_neg(exact, exact, MPFR_RNDN);
+      }
+      for (int64_t j = k + 1; j < n; ++j) {
+        mpfr_div(t, a(j, k), a(k, k), MPFR_RNDN);
+        for (int64_t c = k; c < n; ++c) {
+          mpfr_mul(got, t, a(k, c), MPFR_RNDN);
+          mpfr_sub(a(j, c), a(j, c), got, MPFR_RNDN);
+        }
+      }
+      mpfr_mul(exact, exact, a(k, k), MPFR_RNDN);
+    }
+    lvtest::to_mpfr(got, d.data(), w);
+    mpfr_sub(t, got, exact, MPFR_RNDN);
+    mpfr_div(t, t, exact, MPFR_RNDN);
+    mpfr_mul_2si(t, t, 64 * w, MPFR_RNDN);
+    const double units = std::fabs(mpfr_get_d(t, MPFR_RNDN));
+    EXPECT_LE(units, 4.0 * n) << "w=" << w;
+    std::printf("n=%lld w=%lld: |det - exact| / |det| = %.2f units\n", static_cast<long long>(n),
+                static_cast<long long>(w), units);
+  }
+}
+
+// The scratch cannot be had: a MATLAB error, and the process goes on.
+TEST(Det, FailedAllocationIsAnError) {
+  LUMVAL_SKIP_UNDER_ASAN();
+  const int64_t w = 10000;  // scratch of 160 KB
+  Array A = zeros(w + 1), N = dbl(1), aw = dbl(w), d = zeros(w + 1);
+  EXPECT_EQ(call_short_of_memory("morvel_mex_det", {A.get(), N.get(), aw.get(), d.get()}),
+            "1 lumval:morvel_mex_det:memory");
+}
+
+// ---- argument errors ------------------------------------------------------------
+
+TEST(DenseGateways, ArgumentErrors) {
+  const double big = 2147483648.0;
+  const Refusal calls[] = {
+      // inverse: M, n, w, work
+      {"morvel_mex_inv", [] { return args(zeros(24), dbl(2), dbl(2)); }, -1, -1, "lumval:morvel_mex_inv:nrhs",
+       "morvel_mex_inv needs 4 arguments (M, n, w, work), got 3"},
+      {"morvel_mex_inv", [] { return args(zeros(24), dbl(2), dbl(0), zeros(6)); }, -1, -1,
+       "lumval:morvel_mex_inv:precision", "argument 3 (w) must be a precision from 1 to 18504, got 0"},
+      {"morvel_mex_inv", [] { return args(zeros(23), dbl(2), dbl(2), zeros(6)); }, -1, -1, "lumval:morvel_mex_inv:size",
+       "argument 1 (M) must hold at least 24 words of 64 bits (n*2n numbers of w+1 words); it holds 184 bytes"},
+      {"morvel_mex_inv", [] { return args(zeros(24), dbl(2), dbl(2), zeros(5)); }, -1, -1, "lumval:morvel_mex_inv:size",
+       "argument 4 (work) must hold at least 6 words of 64 bits (2 numbers of w+1 words); it holds 40 bytes"},
+      {"morvel_mex_inv", [] { return args(make(mxhost_cell, 1, 24), dbl(2), dbl(2), zeros(6)); }, -1, -1,
+       "lumval:morvel_mex_inv:class", "argument 1 (M) must be a full numeric, char or logical array"},
+      {"morvel_mex_inv", [=] { return args(zeros(24), dbl(big), dbl(2), zeros(6)); }, -1, -1,
+       "lumval:morvel_mex_inv:size", "argument 2 (n) must be a size below 2^31, got 2147483648"},
+      {"morvel_mex_inv", [] { return args(zeros(24), dbl(20000), dbl(2), zeros(6)); }, -1, -1,
+       "lumval:morvel_mex_inv:size",
+       "argument 1 (M) must fit in fewer than 2^31 words, got 2400000000 (n*2n numbers of w+1 words)"},
+      {"morvel_mex_inv", [] { return args(zeros(24), dbl(2), dbl(2)); }, 0, 3, "lumval:morvel_mex_inv:overlap",
+       "arguments 4 (work) and 1 (M) must not share storage"},
+      // elimination: M, n, r, w, work
+      {"morvel_mex_gaussian_elimination", [=] { return args(zeros(9), dbl(1), dbl(big), dbl(2), zeros(6)); }, -1, -1,
+       "lumval:morvel_mex_gaussian_elimination:size", "argument 3 (r) must be a size below 2^31, got 2147483648"},
+      {"morvel_mex_gaussian_elimination", [] { return args(zeros(9), dbl(1), dbl(3), dbl(2), zeros(6)); }, -1, -1,
+       "lumval:morvel_mex_gaussian_elimination:size",
+       "argument 1 (M) must hold at least 12 words of 64 bits (n*(n+r) numbers of w+1 words); it holds 72 bytes"},
+      // LU: A, m, n, piv, w, work
+      {"morvel_mex_lu", [] { return args(zeros(18), dbl(2), dbl(3), zeros(1), dbl(2), zeros(12)); }, -1, -1,
+       "lumval:morvel_mex_lu:size",
+       "argument 4 (piv) must hold at least 2 words of 64 bits (m signed integers); it holds 8 bytes"},
+      {"morvel_mex_lu", [] { return args(zeros(18), dbl(2), dbl(3), zeros(2), dbl(2), zeros(11)); }, -1, -1,
+       "lumval:morvel_mex_lu:size",
+       "argument 6 (work) must hold at least 12 words of 64 bits (m+2 numbers of w+1 words); it holds 88 bytes"},
+      {"morvel_mex_lu", [=] { return args(zeros(18), dbl(2), dbl(big * 4), zeros(2), dbl(2), zeros(12)); }, -1, -1,
+       "lumval:morvel_mex_lu:size", "argument 3 (n) must be a size below 2^31, got 8589934592"},
+      {"morvel_mex_lu", [] { return args(zeros(18), dbl(2), dbl(3), zeros(2), dbl(100000), zeros(12)); }, -1, -1,
+       "lumval:morvel_mex_lu:precision",
+       "argument 5 (w) must be a precision from 1 to 18504, got 100000: a larger one needs more than the 1024 KiB "
+       "of stack a gateway call may take"},
+      {"morvel_mex_lu", [] { return args(zeros(18), dbl(2), dbl(3), zeros(2), dbl(2)); }, 0, 5,
+       "lumval:morvel_mex_lu:overlap", "arguments 6 (work) and 1 (A) must not share storage"},
+      // det: A, N, w, d
+      {"morvel_mex_det", [] { return args(zeros(12), dbl(2), dbl(2), zeros(2)); }, -1, -1, "lumval:morvel_mex_det:size",
+       "argument 4 (d) must hold at least 3 words of 64 bits (w+1); it holds 16 bytes"},
+      {"morvel_mex_det", [] { return args(zeros(12), dbl(2), make(mxhost_double, 0, 0), zeros(3)); }, -1, -1,
+       "lumval:morvel_mex_det:class", "argument 3 (w) must not be empty"},
+      {"morvel_mex_det", [] { return args(zeros(12), dbl(2), dbl(2)); }, -1, -1, "lumval:morvel_mex_det:nrhs",
+       "morvel_mex_det needs 4 arguments (A, N, w, d), got 3"},
+  };
+  for (const Refusal &c : calls) expect_refusal(c);
+}
+
+}  // namespace

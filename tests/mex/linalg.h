@@ -1,0 +1,197 @@
+// Test helpers for the dense linear-algebra gateways: matrices of numbers as
+// word vectors, the gateway calls, and an MPFR oracle that multiplies and
+// compares matrices at a precision high enough to be exact for the residuals.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <cmath>
+#include <vector>
+
+#include "child.h"
+#include "harness.h"
+#include "lumval.h"
+
+namespace linalg {
+
+using lvtest::Words;
+using namespace mextest;
+
+inline constexpr uint64_t kOne = lvtest::kBias;
+
+// Number i of a run of precision w.
+inline uint64_t *num(Words &run, int64_t i, int64_t w) { return run.data() + i * (w + 1); }
+inline const uint64_t *num(const Words &run, int64_t i, int64_t w) { return run.data() + i * (w + 1); }
+inline Words number_at(const Words &run, int64_t i, int64_t w) {
+  return Words(num(run, i, w), num(run, i, w) + w + 1);
+}
+inline double value(const Words &run, int64_t i, int64_t w) { return morvel_float_lvtod(num(run, i, w)); }
+
+// Doubles as numbers of precision w, back to back (exact).
+inline Words run_of(const std::vector<double> &v, int64_t w) {
+  Words r(v.size() * (w + 1));
+  for (size_t i = 0; i < v.size(); ++i) morvel_float_dtolv(v[i], num(r, static_cast<int64_t>(i), w), w);
+  return r;
+}
+
+// count numbers in [-1, 1] with full random mantissas; `boost` is added to
+// the diagonal of a rows x cols matrix (diagonally dominant, well conditioned).
+inline Words random_matrix(lvtest::Rng &rng, int64_t rows, int64_t cols, int64_t w, double boost = 0) {
+  Words r(rows * cols * (w + 1));
+  for (int64_t i = 0; i < rows; ++i)
+    for (int64_t j = 0; j < cols; ++j) {
+      uint64_t *x = num(r, i * cols + j, w);
+      x[0] = (lvtest::kBias - 1 - rng() % 4) | ((rng() & 1) ? lvtest::kSign : 0);  // [1/16, 1)
+      for (int64_t k = 1; k <= w; ++k) x[k] = rng();
+      if (i == j && boost != 0) {
+        Words b(w + 1);
+        morvel_float_dtolv(boost, b.data(), w);
+        morvel_float_add(x, x, b.data(), w);
+      }
+    }
+  return r;
+}
+
+// +0 with every word cleared.
+inline bool all_clear(const uint64_t *x, int64_t w) {
+  return std::all_of(x, x + w + 1, [](uint64_t v) { return v == 0; });
+}
+
+inline bool is_infinite(const uint64_t *x) { return (x[0] & lvtest::kInf) == lvtest::kInf; }
+
+// Calls a gateway that has no left-hand result and expects it to return.
+inline void run(const char *gateway, std::initializer_list<const mxArray *> args) {
+  Result r = call(gateway, 0, args);
+  ASSERT_EQ(r.status, 0) << gateway << ": " << r.identifier << " " << r.message;
+  EXPECT_EQ(r.lhs, nullptr);
+}
+
+// Word-level steps of the replays, on numbers of precision w.
+struct Numbers {
+  int64_t w, s;
+  explicit Numbers(int64_t w) : w(w), s(w + 1) {}
+  // Element (i, j) of a row-major matrix with `cols` columns.
+  uint64_t *at(Words &m, int64_t cols, int64_t i, int64_t j) const { return m.data() + (i * cols + j) * s; }
+  uint64_t *at(Words &run, int64_t i) const { return run.data() + i * s; }
+  void copy(uint64_t *to, const uint64_t *from) const { std::copy(from, from + s, to); }
+  void abs(uint64_t *to, const uint64_t *from) const {
+    copy(to, from);
+    to[0] &= ~lvtest::kSign;
+  }
+  void zero(uint64_t *x) const { std::fill(x, x + s, 0); }
+  void one(uint64_t *x) const {
+    zero(x);
+    x[0] = kOne;
+  }
+  void neg(uint64_t *x) const { x[0] ^= lvtest::kSign; }
+  bool is_zero(const uint64_t *x) const { return (x[0] << 1) == 0; }
+  // Exchanges two numbers word by word through t.
+  void swap(uint64_t *a, uint64_t *b, uint64_t *t) const {
+    for (int64_t q = 0; q < s; ++q) {
+      t[q] = a[q];
+      a[q] = b[q];
+      b[q] = t[q];
+    }
+  }
+};
+
+// Calls a gateway in a child process whose address space has only 64 KiB
+// left: "status identifier" of the call, e.g. "1 lumval:morvel_mex_det:memory".
+// (Not under AddressSanitizer, whose shadow memory takes the address space.)
+#if defined(__SANITIZE_ADDRESS__)
+#define LUMVAL_SKIP_UNDER_ASAN() GTEST_SKIP() << "AddressSanitizer reserves the address space"
+#else
+#define LUMVAL_SKIP_UNDER_ASAN() static_cast<void>(0)
+#endif
+inline std::string call_short_of_memory(const char *gateway, std::initializer_list<const mxArray *> args) {
+  plugin(gateway);  // loaded before the limit
+  const lvtest::ChildResult r = lvtest::run_in_child([&] {
+    long pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    const rlim_t now = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+    const rlimit limit{now + (64 << 10), now + (64 << 10)};
+    setrlimit(RLIMIT_AS, &limit);
+    const Result res = call(gateway, 0, args);
+    std::printf("%d %s", res.status, res.identifier.c_str());
+  });
+  EXPECT_TRUE(r.exited) << gateway;
+  return r.out;
+}
+
+// ---- the MPFR oracle ---------------------------------------------------------
+
+class MpMat {
+ public:
+  MpMat(int64_t rows, int64_t cols, mpfr_prec_t prec) : rows(rows), cols(cols), v_(rows * cols) {
+    for (auto &x : v_) mpfr_init2(&x, prec);
+    for (auto &x : v_) mpfr_set_zero(&x, 1);
+  }
+  ~MpMat() {
+    for (auto &x : v_) mpfr_clear(&x);
+  }
+  MpMat(const MpMat &) = delete;
+  MpMat &operator=(const MpMat &) = delete;
+  mpfr_ptr operator()(int64_t i, int64_t j) { return &v_[i * cols + j]; }
+  mpfr_srcptr operator()(int64_t i, int64_t j) const { return &v_[i * cols + j]; }
+  const int64_t rows, cols;
+
+ private:
+  std::vector<__mpfr_struct> v_;
+};
+
+// Oracle precision for numbers of w words: products and sums of up to a few
+// hundred of them stay exact or nearly so.
+inline mpfr_prec_t oracle_bits(int64_t w) { return static_cast<mpfr_prec_t>(3 * 64 * w + 64); }
+
+// A rows x cols row-major run (row length `stride`, from column `first`).
+inline void load(MpMat &m, const Words &run, int64_t w, int64_t stride = -1, int64_t first = 0) {
+  if (stride < 0) stride = m.cols;
+  for (int64_t i = 0; i < m.rows; ++i)
+    for (int64_t j = 0; j < m.cols; ++j) lvtest::to_mpfr(m(i, j), num(run, i * stride + first + j, w), w);
+}
+
+// c = op(a) * op(b), op a transpose when asked.
+inline void multiply(MpMat &c, const MpMat &a, bool ta, const MpMat &b, bool tb) {
+  const int64_t k_len = ta ? a.rows : a.cols;
+  lvtest::Mp t(mpfr_get_prec(c(0, 0)));
+  for (int64_t i = 0; i < c.rows; ++i)
+    for (int64_t j = 0; j < c.cols; ++j) {
+      mpfr_set_zero(c(i, j), 1);
+      for (int64_t k = 0; k < k_len; ++k) {
+        mpfr_mul(t, ta ? a(k, i) : a(i, k), tb ? b(j, k) : b(k, j), MPFR_RNDN);
+        mpfr_add(c(i, j), c(i, j), t, MPFR_RNDN);
+      }
+    }
+}
+
+inline void set_identity(MpMat &m) {
+  for (int64_t i = 0; i < m.rows; ++i)
+    for (int64_t j = 0; j < m.cols; ++j) mpfr_set_ui(m(i, j), i == j ? 1 : 0, MPFR_RNDN);
+}
+
+// max |a - b| in units of 2^(-64w), the last place of numbers in [1, 2).
+inline double max_diff_units(const MpMat &a, const MpMat &b, int64_t w) {
+  lvtest::Mp d(mpfr_get_prec(a(0, 0)));
+  double worst = 0;
+  for (int64_t i = 0; i < a.rows; ++i)
+    for (int64_t j = 0; j < a.cols; ++j) {
+      mpfr_sub(d, a(i, j), b(i, j), MPFR_RNDN);
+      mpfr_mul_2si(d, d, 64 * w, MPFR_RNDN);
+      worst = std::max(worst, std::fabs(mpfr_get_d(d, MPFR_RNDN)));
+    }
+  return worst;
+}
+
+// max |a| over the elements.
+inline double max_abs(const MpMat &a) {
+  double worst = 0;
+  for (int64_t i = 0; i < a.rows; ++i)
+    for (int64_t j = 0; j < a.cols; ++j) worst = std::max(worst, std::fabs(mpfr_get_d(a(i, j), MPFR_RNDN)));
+  return worst;
+}
+
+}  // namespace linalg
