@@ -5,8 +5,8 @@
 //   kHighHalfFullWords  the high-half sum of n words (k = n - 1): the exact
 //                       product with its correction against the split into a
 //                       square product and two triangles.
-// A crossover is the first size from which the faster method stays faster at
-// every measured size above it. Each figure is the least time of several
+// A crossover is the first size from which the second method is the faster
+// one at nearly every measured size above it. Each figure is the least time of several
 // interleaved runs, which on a busy machine is the steadiest one. Run pinned
 // to one core:  taskset -c 3 tune_products kernels/product_thresholds.h
 #include <algorithm>
@@ -44,17 +44,20 @@ std::pair<double, double> race(const Fn &a, const Fn &b, int trials = 7) {
   return {ta, tb};
 }
 
-// The first size of `sizes` from which `second_wins` holds at every size up
-// to the last one; the last size plus one when it does not hold there.
+// The first size of `sizes` at which `second_wins` holds and from which it
+// holds at three quarters of the sizes or more (a busy machine flips a close
+// race now and then); the last size plus one when there is none.
 int64_t crossover(const std::vector<int64_t> &sizes, const std::function<bool(int64_t)> &second_wins) {
-  int64_t from = sizes.back() + 1;
-  for (auto it = sizes.rbegin(); it != sizes.rend(); ++it) {
-    const bool wins = second_wins(*it);
-    std::fprintf(stderr, "  %5lld: %s\n", static_cast<long long>(*it), wins ? "second" : "first");
-    if (!wins) break;
-    from = *it;
+  std::vector<bool> wins;
+  for (int64_t s : sizes) {
+    wins.push_back(second_wins(s));
+    std::fprintf(stderr, "  %5lld: %s\n", static_cast<long long>(s), wins.back() ? "second" : "first");
   }
-  return from;
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    const auto from = static_cast<size_t>(std::count(wins.begin() + static_cast<std::ptrdiff_t>(i), wins.end(), true));
+    if (wins[i] && 4 * from >= 3 * (sizes.size() - i)) return sizes[i];
+  }
+  return sizes.back() + 1;
 }
 
 std::vector<u64> random_words(std::mt19937_64 &rng, int64_t n) {
@@ -88,7 +91,7 @@ int main(int argc, char **argv) {
 
   std::fprintf(stderr, "high-half sum: split (first) or exact product (second)\n");
   std::vector<int64_t> half_sizes;
-  for (int64_t n = 100; n <= kHighHalfProductMaxWords; n += 20) half_sizes.push_back(n);
+  for (int64_t n = 100; exact_workspace_words(n) <= kHighHalfProductScratchWords; n += 20) half_sizes.push_back(n);
   const int64_t full = crossover(half_sizes, [&](int64_t n) {
     const auto x = random_words(rng, n), y = random_words(rng, n);
     std::vector<u64> t(static_cast<size_t>(n + 1));
@@ -115,8 +118,8 @@ int main(int argc, char **argv) {
                "// Karatsuba engine (at most kToomLevels levels of it).\n"
                "inline constexpr std::int64_t kToom3Words = %lld;\n\n"
                "// High-half sums of this many words or more are taken from the exact product\n"
-               "// and a three-column correction (up to kHighHalfProductMaxWords); below, from\n"
-               "// the split into a square product and two smaller triangles.\n"
+               "// and a three-column correction (while its workspace fits the stack bound);\n"
+               "// below, from the split into a square product and two smaller triangles.\n"
                "inline constexpr std::int64_t kHighHalfFullWords = %lld;\n\n"
                "}  // namespace lumval\n",
                static_cast<long long>(toom3), static_cast<long long>(full));

@@ -83,7 +83,7 @@ TEST_P(ExactProduct, HighHalfFromTheProductEqualsTheSplit) {
   Rng rng(77);
   std::vector<int64_t> sizes = {4, 5, 17, 100, 401, 719, 720};
   for (int64_t n : {kHighHalfFullWords - 1, kHighHalfFullWords, kHighHalfFullWords + 1}) {
-    if (n >= 4 && n <= lumval::detail::kHighHalfProductMaxWords) sizes.push_back(n);
+    if (n >= 4 && n <= 2048) sizes.push_back(n);
   }
   for (int64_t n : sizes) {
     for (int64_t k : {n - 1, n}) {
