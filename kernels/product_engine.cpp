@@ -304,55 +304,8 @@ void toom3_product(u64 *ws, const u64 *x, const u64 *y, i64 s) {
 }
 
 template <class W>
-void high_half_by_split(u64 *t, const u64 *x, const u64 *y, i64 n, i64 k) {
-  half_product<W, false>(t, 0, x, n, y, n, k);
-}
-
-// With P = x * y exactly (2n words), P = T * B^m + L, T the sum wanted on
-// words 0 .. k+1 and L what lies below it: the low words of column k+1 and
-// the columns from k+2 on. So T = P[0 .. k+1] - floor(L / B^m), and L's words
-// below word k+1 are P's. L' = the low words of column k+1, column k+2 in
-// full and the high words of column k+3 falls short of L by less than 3n
-// units of word k+3; with A = L' on words k+1 .. k+3 (three words), A minus
-// P's words k+2 and k+3 is floor(L / B^m) * B^2 minus less than 3n, which
-// rounding to the nearest multiple of B^2 settles.
-template <class W>
-void high_half_by_product(u64 *t, const u64 *x, const u64 *y, i64 n, i64 k) {
-  u64 p[exact_workspace_words(n)];
-  exact<W, kToomLevels>(p, x, y, n);
-  // column c: x[i] * y[c - i] for max(0, c - n + 1) <= i <= min(n - 1, c)
-  u128 s2 = 0, s3 = 0;  // the sums on words k+2 and k+3
-  const auto column = [&](i64 c, auto &&f) {
-    for (i64 i = c - n + 1 > 0 ? c - n + 1 : 0, e = c < n - 1 ? c : n - 1; i <= e; ++i) {
-      const u128 q = static_cast<u128>(x[i]) * y[c - i];
-      f(static_cast<u64>(q >> 64), static_cast<u64>(q));
-    }
-  };
-  column(k + 1, [&](u64, u64 lo) { s2 += lo; });
-  column(k + 2, [&](u64 hi, u64 lo) {
-    s2 += hi;
-    s3 += lo;
-  });
-  column(k + 3, [&](u64 hi, u64) { s3 += hi; });
-  const u128 top = s2 + static_cast<u64>(s3 >> 64);
-  // D = A - (P[k+2], P[k+3]) + B^2 / 2 on three words; its top word is the
-  // count of units of word k+1 that L carries into the sum
-  const u128 low = (static_cast<u128>(p[k + 2]) << 64) | p[k + 3];
-  const u128 a_low = (static_cast<u128>(static_cast<u64>(top)) << 64) | static_cast<u64>(s3);
-  const u128 d_low = a_low - low;
-  const u64 borrow = a_low < low ? 1u : 0u;
-  const u128 half = static_cast<u128>(kHalf) << 64;
-  const u64 h = static_cast<u64>(top >> 64) - borrow + ((d_low + half) < d_low ? 1u : 0u);
-  W::sub_1(t, p, k + 2, h);
-}
-
-template <class W>
 void high_half_product(u64 *t, const u64 *x, const u64 *y, i64 n, i64 k) {
-  if (high_half_takes_product(n, k)) {
-    high_half_by_product<W>(t, x, y, n, k);
-  } else {
-    high_half_by_split<W>(t, x, y, n, k);
-  }
+  half_product<W, false>(t, 0, x, n, y, n, k);
 }
 
 void engine_product(u64 *ws, const u64 *x, const u64 *y, i64 s) {
@@ -371,9 +324,7 @@ void exact_product(u64 *ws, const u64 *x, const u64 *y, i64 s) {
   template void engine_product<W>(u64 *, const u64 *, const u64 *, i64);    \
   template void high_half_product<W>(u64 *, const u64 *, const u64 *, i64, i64);   \
   template void exact_product<W>(u64 *, const u64 *, const u64 *, i64);     \
-  template void toom3_product<W>(u64 *, const u64 *, const u64 *, i64);     \
-  template void high_half_by_split<W>(u64 *, const u64 *, const u64 *, i64, i64); \
-  template void high_half_by_product<W>(u64 *, const u64 *, const u64 *, i64, i64);
+  template void toom3_product<W>(u64 *, const u64 *, const u64 *, i64);
 LUMVAL_INSTANTIATE(words::Ref)
 LUMVAL_INSTANTIATE(words::X86)
 LUMVAL_INSTANTIATE(words::Bmi2)

@@ -68,21 +68,6 @@ template <class W>
 void high_half_product(u64 *t, const u64 *x, const u64 *y, i64 n, i64 k);
 void high_half_product(u64 *t, const u64 *x, const u64 *y, i64 n, i64 k);
 
-// The two ways high_half_product takes, for the tuner and the tests: the
-// split into a square product and two triangles, and the exact product with
-// the words below the sum subtracted (k + 1 >= n, k + 4 <= 2n).
-template <class W>
-void high_half_by_split(u64 *t, const u64 *x, const u64 *y, i64 n, i64 k);
-template <class W>
-void high_half_by_product(u64 *t, const u64 *x, const u64 *y, i64 n, i64 k);
-// Whether high_half_product takes the exact product for these sizes: from
-// kHighHalfFullWords words up, as long as its workspace stays within the
-// high-half product's stack bound (the result's words and 36 KB in all).
-inline constexpr i64 kHighHalfProductScratchWords = 4480;
-constexpr bool high_half_takes_product(i64 n, i64 k) {
-  return n >= kHighHalfFullWords && k + 1 >= n && k + 4 <= 2 * n &&
-         exact_workspace_words(n) <= kHighHalfProductScratchWords;
-}
 // ws[0 .. 2s-1] = x * y with one level of Toom-3 on top whatever s (s >= 8),
 // for the tuner; ws as for exact_product.
 template <class W>

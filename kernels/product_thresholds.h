@@ -9,11 +9,6 @@ namespace lumval {
 
 // Exact products of this many words or more take Toom-3 on top of the
 // Karatsuba engine (at most kToomLevels levels of it).
-inline constexpr std::int64_t kToom3Words = 300;
-
-// High-half sums of this many words or more are taken from the exact product
-// and a three-column correction (while its workspace fits the stack bound);
-// below, from the split into a square product and two smaller triangles.
-inline constexpr std::int64_t kHighHalfFullWords = 641;
+inline constexpr std::int64_t kToom3Words = 250;
 
 }  // namespace lumval

@@ -1,14 +1,11 @@
 // Measures where the product methods cross over on this machine and writes
 // kernels/product_thresholds.h:
-//   kToom3Words         the exact product of s words: one level of Toom-3 on
-//                       top against the Karatsuba engine;
-//   kHighHalfFullWords  the high-half sum of n words (k = n - 1): the exact
-//                       product with its correction against the split into a
-//                       square product and two triangles.
+//   kToom3Words  the exact product of s words: one level of Toom-3 on top
+//                against the Karatsuba engine.
 // A crossover is the first size from which the second method is the faster
-// one at nearly every measured size above it. Each figure is the least time of several
-// interleaved runs, which on a busy machine is the steadiest one. Run pinned
-// to one core:  taskset -c 3 tune_products kernels/product_thresholds.h
+// one at nearly every measured size above it. Each figure is the least time of
+// several interleaved runs, which on a busy machine is the steadiest one. Run
+// pinned to one core:  taskset -c 3 tune_products kernels/product_thresholds.h
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -24,6 +21,9 @@ namespace {
 using namespace lumval;
 using namespace lumval::detail;
 using Fn = std::function<void()>;
+
+// A size no product reaches: the second method is never taken.
+constexpr int64_t kNever = int64_t{1} << 40;
 
 // Least time in ns of one call over `trials` runs of calls adding up to
 // about 2 ms each, the two candidates interleaved.
@@ -46,7 +46,7 @@ std::pair<double, double> race(const Fn &a, const Fn &b, int trials = 7) {
 
 // The first size of `sizes` at which `second_wins` holds and from which it
 // holds at three quarters of the sizes or more (a busy machine flips a close
-// race now and then); the last size plus one when there is none.
+// race now and then); kNever when there is none.
 int64_t crossover(const std::vector<int64_t> &sizes, const std::function<bool(int64_t)> &second_wins) {
   std::vector<bool> wins;
   for (int64_t s : sizes) {
@@ -57,7 +57,7 @@ int64_t crossover(const std::vector<int64_t> &sizes, const std::function<bool(in
     const auto from = static_cast<size_t>(std::count(wins.begin() + static_cast<std::ptrdiff_t>(i), wins.end(), true));
     if (wins[i] && 4 * from >= 3 * (sizes.size() - i)) return sizes[i];
   }
-  return sizes.back() + 1;
+  return kNever;
 }
 
 std::vector<u64> random_words(std::mt19937_64 &rng, int64_t n) {
@@ -77,7 +77,7 @@ int main(int argc, char **argv) {
 
   std::fprintf(stderr, "exact product: Karatsuba engine (first) or Toom-3 on top (second)\n");
   std::vector<int64_t> toom_sizes;
-  for (int64_t s = 300; s <= 1400; s += 50) toom_sizes.push_back(s);
+  for (int64_t s = 100; s <= 1400; s += 50) toom_sizes.push_back(s);
   const int64_t toom3 = crossover(toom_sizes, [&](int64_t s) {
     const auto x = random_words(rng, s), y = random_words(rng, s);
     std::vector<u64> ws(static_cast<size_t>(engine_workspace_words(s)));
@@ -87,19 +87,6 @@ int main(int argc, char **argv) {
                                });
     std::fprintf(stderr, "    %lld: engine %.0f ns, toom %.0f ns\n", static_cast<long long>(s), te, tt);
     return tt < te;
-  });
-
-  std::fprintf(stderr, "high-half sum: split (first) or exact product (second)\n");
-  std::vector<int64_t> half_sizes;
-  for (int64_t n = 100; exact_workspace_words(n) <= kHighHalfProductScratchWords; n += 20) half_sizes.push_back(n);
-  const int64_t full = crossover(half_sizes, [&](int64_t n) {
-    const auto x = random_words(rng, n), y = random_words(rng, n);
-    std::vector<u64> t(static_cast<size_t>(n + 1));
-    const auto [ts, tp] = race(
-        [&] { LUMVAL_WITH_WORDS(high_half_by_split, t.data(), x.data(), y.data(), n, n - 1); },
-        [&] { LUMVAL_WITH_WORDS(high_half_by_product, t.data(), x.data(), y.data(), n, n - 1); });
-    std::fprintf(stderr, "    %lld: split %.0f ns, product %.0f ns\n", static_cast<long long>(n), ts, tp);
-    return tp < ts;
   });
 
   FILE *f = std::fopen(argv[1], "w");
@@ -117,14 +104,9 @@ int main(int argc, char **argv) {
                "// Exact products of this many words or more take Toom-3 on top of the\n"
                "// Karatsuba engine (at most kToomLevels levels of it).\n"
                "inline constexpr std::int64_t kToom3Words = %lld;\n\n"
-               "// High-half sums of this many words or more are taken from the exact product\n"
-               "// and a three-column correction (while its workspace fits the stack bound);\n"
-               "// below, from the split into a square product and two smaller triangles.\n"
-               "inline constexpr std::int64_t kHighHalfFullWords = %lld;\n\n"
                "}  // namespace lumval\n",
-               static_cast<long long>(toom3), static_cast<long long>(full));
+               static_cast<long long>(toom3));
   std::fclose(f);
-  std::printf("kToom3Words = %lld, kHighHalfFullWords = %lld\n", static_cast<long long>(toom3),
-              static_cast<long long>(full));
+  std::printf("kToom3Words = %lld\n", static_cast<long long>(toom3));
   return 0;
 }

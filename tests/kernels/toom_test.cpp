@@ -1,8 +1,7 @@
 // The exact product above the Karatsuba engine (Toom-3) against GMP's exact
 // product, at the sizes where each method and each level of it first
 // applies, at random sizes up to 2048 words and with operands that stress
-// the carries; the two ways of forming the high-half sum against each other;
-// the workspace against the engine's.
+// the carries; its workspace against the engine's.
 #include <gmp.h>
 #include <gtest/gtest.h>
 
@@ -15,7 +14,6 @@
 #include "oracle.h"
 
 using namespace lvtest;
-using lumval::kHighHalfFullWords;
 using lumval::kToom3Words;
 using lumval::detail::engine_workspace_words;
 using lumval::detail::exact_workspace_words;
@@ -54,6 +52,7 @@ TEST_P(ExactProduct, MatchesGmpWhereEachLevelStarts) {
   // Toom-3 on top from kToom3Words; its middle sub-products (ceil(s/3) + 1
   // words) take it from 3 kToom3Words - 5, the two outer ones a little later
   const int64_t t = kToom3Words;
+  if (t > 2048) GTEST_SKIP() << "Toom-3 is not taken on this machine";
   Rng rng(31);
   for (int64_t s : {t - 1, t, t + 1, t + 2, 3 * t - 6, 3 * t - 5, 3 * t - 4, 3 * t - 3, 3 * t - 2}) {
     for (int kind = 0; kind < 3; ++kind) {
@@ -73,39 +72,6 @@ TEST_P(ExactProduct, MatchesGmpAtRandomSizes) {
   }
   const Words ones = operand(rng, 2048, 1);
   ASSERT_EQ(hex(exact(ones, ones)), hex(gmp_product(ones, ones)));
-}
-
-// The exact product with its three-column correction gives the split's sum,
-// for numbers (k = n - 1) and arrays (k = n), with operands whose dropped
-// words carry the most into the sum; and high_half_product takes either way
-// around its crossover.
-TEST_P(ExactProduct, HighHalfFromTheProductEqualsTheSplit) {
-  Rng rng(77);
-  std::vector<int64_t> sizes = {4, 5, 17, 100, 401, 719, 720};
-  for (int64_t n : {kHighHalfFullWords - 1, kHighHalfFullWords, kHighHalfFullWords + 1}) {
-    if (n >= 4 && n <= 2048) sizes.push_back(n);
-  }
-  for (int64_t n : sizes) {
-    for (int64_t k : {n - 1, n}) {
-      for (int kind = 0; kind < 3; ++kind) {
-        const Words x = operand(rng, n, kind), y = operand(rng, n, kind == 1 ? 1 : 2);
-        Words split(static_cast<size_t>(k + 2)), full(static_cast<size_t>(k + 2)), chosen(static_cast<size_t>(k + 2));
-        lumval::with_words(
-            [](auto w, auto... a) {
-              lumval::detail::high_half_by_split<decltype(w)>(a...);
-            },
-            split.data(), x.data(), y.data(), n, k);
-        lumval::with_words(
-            [](auto w, auto... a) {
-              lumval::detail::high_half_by_product<decltype(w)>(a...);
-            },
-            full.data(), x.data(), y.data(), n, k);
-        lumval::detail::high_half_product(chosen.data(), x.data(), y.data(), n, k);
-        ASSERT_EQ(hex(full), hex(split)) << "n=" << n << " k=" << k << " kind " << kind;
-        ASSERT_EQ(hex(chosen), hex(split)) << "n=" << n << " k=" << k << " kind " << kind;
-      }
-    }
-  }
 }
 
 LUMVAL_ON_EACH_CPU_PATH(ExactProduct);
