@@ -15,26 +15,43 @@ extern "C" void morvel_lumval_to_array(const uint64_t *x, int64_t e, uint64_t *d
   e = outer_int(e);
   w = outer_int(w);
   if (w < 1) return;
-  // word i of S; words outside 0 .. w-1 are zero
-  auto s = [x, w](i64 i) -> u64 { return i == 0 ? 1 : (i > 0 && i < w ? x[i] : 0); };
   if (e < 0) {
-    // -e = 64q + b: dst[i] = S[i-q] >> b | S[i-q-1] << (64-b)
+    // -e = 64q + b: S moves down by q words and b bits, zeros entering above
     if (-e > 64 * (w - 1)) {
       words::fill(dst, w, 0);
       return;
     }
     const i64 q = (-e) / 64;
     const unsigned b = static_cast<unsigned>((-e) % 64);
-    for (i64 i = 0; i < w; ++i) dst[i] = shr_pair(s(i - q - 1), s(i - q), b);
+    words::fill(dst, q, 0);
+    if (b == 0) {
+      dst[q] = 1;
+      words::copy(dst + q + 1, x + 1, w - q - 1);
+    } else {
+      dst[q] = 0;  // 1 >> b
+      if (q + 1 < w) words::Ref::rshift(dst + q + 1, x + 1, w - q - 1, b, 1);
+    }
   } else {
-    // e = 64q + b: dst[i] = S[i+q] << b | S[i+q+1] >> (64-b)
+    // e = 64q + b: S moves up by q words and b bits, zeros entering below
     const i64 q = e / 64;
     const unsigned b = static_cast<unsigned>(e % 64);
     if (q >= w) {
       words::fill(dst, w, 0);
       return;
     }
-    for (i64 i = 0; i < w; ++i) dst[i] = shl_pair(s(i + q), s(i + q + 1), b);
+    if (q == 0) {  // S's leading 1 stays in word 0
+      if (b == 0) {
+        dst[0] = 1;
+        words::copy(dst + 1, x + 1, w - 1);
+      } else {
+        dst[0] = (u64{1} << b) | (w > 1 ? words::Ref::lshift(dst + 1, x + 1, w - 1, b) : 0);
+      }
+    } else if (b == 0) {
+      words::copy(dst, x + q, w - q);
+    } else {
+      words::Ref::lshift(dst, x + q, w - q, b);
+    }
+    words::fill(dst + w - q, q, 0);
   }
 }
 

@@ -120,36 +120,37 @@ struct Ref {
   // r = a + w, w added at the last word; returns the carry out of word 0.
   // The words above the carry are copied when r is not a.
   static u64 add_1(u64 *r, const u64 *a, i64 n, u64 w) {
+    if (n <= 0) return w;
     i64 i = n - 1;
-    if (i >= 0) {
-      const u64 s = a[i] + w;
-      r[i] = s;
-      w = s < w ? 1 : 0;
-      for (--i; i >= 0 && w != 0; --i) {
-        r[i] = a[i] + 1;
-        w = r[i] == 0 ? 1 : 0;
+    const u64 s = a[i] + w;
+    r[i] = s;
+    if (s < w) {
+      for (;;) {
+        if (--i < 0) return 1;
+        if ((r[i] = a[i] + 1) != 0) break;
       }
     }
-    if (r != a) copy(r, a, i + 1);
-    return w;
+    if (r != a) copy(r, a, i);
+    return 0;
   }
 
   // r = a - w, w subtracted at the last word; returns the borrow out of
   // word 0. The words above the borrow are copied when r is not a.
   static u64 sub_1(u64 *r, const u64 *a, i64 n, u64 w) {
+    if (n <= 0) return w;
     i64 i = n - 1;
-    if (i >= 0) {
-      const u64 x = a[i];
-      r[i] = x - w;
-      w = x < w ? 1 : 0;
-      for (--i; i >= 0 && w != 0; --i) {
+    const u64 x = a[i];
+    r[i] = x - w;
+    if (x < w) {
+      for (;;) {
+        if (--i < 0) return 1;
         const u64 y = a[i];
         r[i] = y - 1;
-        w = y == 0 ? 1 : 0;
+        if (y != 0) break;
       }
     }
-    if (r != a) copy(r, a, i + 1);
-    return w;
+    if (r != a) copy(r, a, i);
+    return 0;
   }
 
   // r = a * m; returns the word carried out of word 0 (below m). r may be a.

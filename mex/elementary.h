@@ -8,11 +8,12 @@
 
 #include "functions/precheck.h"
 #include "gateway.h"
+#include "kernels/words.h"
 
 namespace lumval::mex {
 
 // The series functions keep fixed-point arrays of n+2 words on the stack, at
-// most 1024; every function gateway takes their range.
+// most kArrayWords; every function gateway takes their range.
 inline constexpr uint64_t max_function_precision = lumval::precheck::kMaxSeriesPrecision;
 
 // A function gateway's arguments: r = f(x) or f(x, y) at precision n.
@@ -41,10 +42,8 @@ struct FunctionShape {
 inline int64_t misplaced_table_row(const uint64_t *table, uint64_t n) {
   if (table[0] == 0) return -1;  // not yet initialised: the library clears it
   const uint64_t w = n + 2;
-  for (uint64_t k = 1; k < w; ++k)
-    if (table[k] != 0) return 0;
-  if (table[0] != 1) return 0;
-  for (uint64_t i = 1; i < 499; ++i) {
+  if (table[0] != 1 || words::any_nonzero(table + 1, static_cast<int64_t>(w) - 1)) return 0;
+  for (uint64_t i = 1; i < static_cast<uint64_t>(kReciprocalStoredRows); ++i) {
     const uint64_t *row = table + i * w;
     if (row[0] != 0 || (row[1] != 0 && row[1] != UINT64_MAX / (2 * i + 1))) return static_cast<int64_t>(i);
   }
@@ -64,7 +63,7 @@ inline FunctionArguments function_arguments(const Frame &f, const FunctionShape 
   std::snprintf(rule, sizeof rule, "%llun+%llu", static_cast<unsigned long long>(s.work_per_n),
                 static_cast<unsigned long long>(s.work_extra));
   a.work = f.storage(at_work, "work", s.work_per_n * a.n + s.work_extra, rule);
-  if (s.table) a.table = f.storage(at_table, "table", 500 * (a.n + 2), "500 rows of n+2 words");
+  if (s.table) a.table = f.storage(at_table, "table", kReciprocalRows * (a.n + 2), "500 rows of n+2 words");
   // The work array and the table are written during the call: they must not
   // be any of the numbers, nor each other.
   f.apart(at_work, "work", 0, "r");

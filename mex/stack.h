@@ -10,8 +10,6 @@
 
 #include <cstdint>
 
-#include "kernels/lumval_limits.h"
-
 namespace lumval::mex::stack {
 
 // One gateway call, from mexFunction down: 1 MiB, well inside the threads
@@ -24,7 +22,7 @@ inline constexpr uint64_t budget = uint64_t{1} << 20;
 inline constexpr uint64_t call_frames = 8 * 1024;
 
 // The text buffer of the text and format gateways.
-inline constexpr uint64_t text_buffer = kTextBytes;
+inline constexpr uint64_t text_buffer = 0x10000;
 
 // Past this, counts of words are not precisions any storage can hold.
 inline constexpr uint64_t huge_words = uint64_t{1} << 57;
@@ -35,7 +33,7 @@ inline constexpr uint64_t huge_words = uint64_t{1} << 57;
 // of 7m words, m = n rounded up to even, and its frames).
 constexpr uint64_t product(uint64_t n) {
   if (n >= huge_words) return UINT64_MAX;
-  if (n <= kHighHalfMaxWords) return 8 * (n + 3) + 48 * 1024;
+  if (n <= 719) return 8 * (n + 3) + 48 * 1024;
   return 56 * (n + (n & 1)) + 4 * 1024;
 }
 

@@ -37,6 +37,44 @@ Words with_front(Rng &rng, const Words &w) {
   return f;
 }
 
+// The single-word carries of the reference set, which every set shares: a
+// word added or subtracted at the last word equals the chain with a vector
+// holding that word, in separate storage and in place; the words above the
+// carry are copied.
+TEST(Words, SingleWordCarries) {
+  Rng rng(7);
+  for (int64_t n : lengths()) {
+    for (int kind = 0; kind < 4; ++kind) {
+      const Words a = operand(rng, n, kind);
+      for (uint64_t w : {uint64_t{0}, uint64_t{1}, uint64_t{2}, ~uint64_t{0}, uint64_t{rng()}}) {
+        for (bool sub : {false, true}) {
+          Words b(a.size(), 0), want(a.size());
+          if (n > 0) b.back() = w;
+          const uint64_t cw = sub ? Ref::sub_n(want.data(), a.data(), b.data(), n)
+                                  : Ref::add_n(want.data(), a.data(), b.data(), n);
+          const uint64_t expect = n == 0 ? w : cw;
+          Words r(a.size(), 0xDEAD), in = a;
+          ASSERT_EQ(sub ? Ref::sub_1(r.data(), a.data(), n, w) : Ref::add_1(r.data(), a.data(), n, w), expect)
+              << n << " " << sub;
+          ASSERT_EQ(sub ? Ref::sub_1(in.data(), in.data(), n, w) : Ref::add_1(in.data(), in.data(), n, w), expect);
+          ASSERT_EQ(r, want) << n << " " << sub;
+          ASSERT_EQ(in, want) << n << " " << sub;
+        }
+      }
+      // the order of two vectors: equal, and one word apart at each place
+      Words b = a;
+      ASSERT_EQ(Ref::cmp(a.data(), b.data(), n), 0);
+      if (n > 0) {
+        const size_t k = static_cast<size_t>(rng() % static_cast<uint64_t>(n));
+        b[k] ^= 1;
+        const int want = a[k] < b[k] ? -1 : 1;
+        ASSERT_EQ(Ref::cmp(a.data(), b.data(), n), want);
+        ASSERT_EQ(Ref::cmp(b.data(), a.data(), n), -want);
+      }
+    }
+  }
+}
+
 template <class W>
 class WordsTest : public ::testing::Test {
  protected:
