@@ -1,5 +1,5 @@
-// Exact product of two fixed-point arrays by the Karatsuba engine, rounded to
-// nearest (ties to even) on the words below the result.
+// Exact product of two fixed-point arrays (the Karatsuba engine, Toom-3 above
+// it), rounded to nearest (ties to even) on the words below the result.
 #include "cpu.h"
 #include "lumval_limits.h"
 #include "lumval.h"

@@ -1,5 +1,5 @@
-// The exact product of numbers by the Karatsuba engine, with an exact guard
-// word.
+// The exact product of numbers (the Karatsuba engine, Toom-3 above it), with
+// an exact guard word.
 #include "cpu.h"
 #include "lumval_limits.h"
 #include "lumval.h"

@@ -23,7 +23,7 @@
 // k + 2 words (the high word of x[0] * y[0] in word 0). It is the truncated
 // product of both multiplications of this library with the high-half
 // product: for numbers k = n - 1, for fixed-point arrays k = n. Its scratch is
-// bounded whatever n: the largest piece is one Karatsuba product of at most
+// bounded whatever n: the largest piece is one exact product of at most
 // kRectangleWords-word operands (under 40 KB of stack in all).
 #pragma once
 
