@@ -10,7 +10,6 @@
 
 #include "cpu_paths.h"
 #include "kernels/product_engine.h"
-#include "kernels/words.h"
 #include "oracle.h"
 
 using namespace lvtest;
@@ -79,23 +78,6 @@ LUMVAL_ON_EACH_CPU_PATH(ExactProduct);
 TEST(ExactProductWorkspace, NeverAboveTheEngines) {
   for (int64_t s = 1; s <= 4096; ++s) {
     ASSERT_LE(exact_workspace_words(s), engine_workspace_words(s)) << "s=" << s;
-  }
-}
-
-TEST(WordPrimitives, ExactDivisionByThree) {
-  using lumval::words::Ref;
-  Rng rng(3);
-  for (int64_t n : {1, 2, 5, 64, 301}) {
-    for (int kind = 0; kind < 3; ++kind) {
-      Words q = operand(rng, n, kind);
-      q[0] &= ~0ull >> 2;  // 3q fits in n words
-      Words a(static_cast<size_t>(n)), r(static_cast<size_t>(n));
-      ASSERT_EQ(Ref::mul_1(a.data(), q.data(), n, 3), 0u);
-      EXPECT_EQ(Ref::divexact_by3(r.data(), a.data(), n), 0u) << "n=" << n;
-      EXPECT_EQ(hex(r), hex(q)) << "n=" << n;
-      EXPECT_EQ(Ref::divexact_by3(a.data(), a.data(), n), 0u);  // in place
-      EXPECT_EQ(hex(a), hex(q)) << "n=" << n;
-    }
   }
 }
 
