@@ -5,6 +5,7 @@
 // first. Internal to the library.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "kernels/flavour.h"
@@ -36,10 +37,7 @@ constexpr bool asin_domain_error(const std::uint64_t *x, std::int64_t n) {
   constexpr std::uint64_t one = 0x3FFFFFFFFFFFFFFFull;
   const std::uint64_t field = x[0] & 0x7FFFFFFFFFFFFFFFull;
   if (field != one) return field > one;
-  for (std::int64_t i = 1; i <= n; ++i) {
-    if (x[i] != 0) return true;
-  }
-  return false;
+  return n > 0 && std::any_of(x + 1, x + n + 1, [](std::uint64_t w) { return w != 0; });
 }
 
 // True when y, of precision n, is an integer: a zero, or no nonzero mantissa
@@ -55,10 +53,7 @@ constexpr bool is_integer(const std::uint64_t *y, std::int64_t n) {
   const std::int64_t j = 1 + static_cast<std::int64_t>(e / 64);  // the word holding the binary point
   const unsigned above = static_cast<unsigned>(e % 64);           // its bits above the point
   if ((above == 0 ? y[j] : y[j] << above) != 0) return false;
-  for (std::int64_t i = j + 1; i <= n; ++i) {
-    if (y[i] != 0) return false;
-  }
-  return true;
+  return std::none_of(y + j + 1, y + n + 1, [](std::uint64_t w) { return w != 0; });
 }
 
 // A base that morvel_float_pow takes as negative: the sign bit set, not a
