@@ -50,6 +50,21 @@ void BM_float_div(benchmark::State &st) {
     benchmark::ClobberMemory();
   }
 }
+// GMP's quotient of a 2n-word by an n-word integer (n + 1 quotient words),
+// the integer division at the same size.
+void BM_mpn_tdiv_qr(benchmark::State &st) {
+  const int64_t n = st.range(0);
+  std::mt19937_64 rng(4);
+  std::vector<mp_limb_t> a(static_cast<size_t>(2 * n)), d(static_cast<size_t>(n)), q(static_cast<size_t>(n + 1)),
+      r(static_cast<size_t>(n));
+  for (auto &w : a) w = rng();
+  for (auto &w : d) w = rng();
+  d.back() |= mp_limb_t{1} << 63;
+  for (auto _ : st) {
+    mpn_tdiv_qr(q.data(), r.data(), 0, a.data(), 2 * n, d.data(), n);
+    benchmark::ClobberMemory();
+  }
+}
 void BM_mpfr_div(benchmark::State &st) {
   const int64_t n = st.range(0);
   MpNumber a(n, 1), b(n, 2), c(n, 3);
@@ -93,6 +108,7 @@ void BM_mpfr_div_si(benchmark::State &st) {
 
 BENCHMARK(BM_float_div)->Apply(sizes);
 BENCHMARK(BM_mpfr_div)->Apply(sizes);
+BENCHMARK(BM_mpn_tdiv_qr)->Apply(sizes);
 BENCHMARK(BM_float_imul)->Apply(sizes);
 BENCHMARK(BM_mpfr_mul_si)->Apply(sizes);
 BENCHMARK(BM_float_idiv)->Apply(sizes);

@@ -1,5 +1,5 @@
-// Exact product of two fixed-point arrays by the Karatsuba engine, rounded to
-// nearest (ties to even) on the words below the result.
+// Exact product of two fixed-point arrays (the Karatsuba engine, Toom-3 above
+// it), rounded to nearest (ties to even) on the words below the result.
 #include "cpu.h"
 #include "lumval_limits.h"
 #include "lumval.h"
@@ -12,8 +12,8 @@ namespace {
 
 template <class W>
 u64 mul_k(u64 *c, const u64 *a, const u64 *b, i64 n) {
-  u64 p[engine_workspace_words(n)];  // product words 0 .. 2n-1 first
-  engine_product<W>(p, a, b, n);
+  u64 p[exact_workspace_words(n)];  // product words 0 .. 2n-1 first
+  exact_product<W>(p, a, b, n);
   // at width 1 the product has no word below the result to round on
   const bool up = n >= 2 && exact_rounds_up(p[n + 1], words::any_nonzero(p + n + 2, n - 2), (p[n] & 1u) != 0);
   // a carry out of the integer word has nowhere to go and is dropped

@@ -1,5 +1,5 @@
-// The exact product of numbers by the Karatsuba engine, with an exact guard
-// word.
+// The exact product of numbers (the Karatsuba engine, Toom-3 above it), with
+// an exact guard word.
 #include "cpu.h"
 #include "lumval_limits.h"
 #include "lumval.h"
@@ -16,8 +16,8 @@ u64 mul_k(u64 *c, const u64 *a, const u64 *b, i64 n) {
   if (mul_special<MulEntry::karatsuba>(c, a[0], b[0])) return 0;
 
   // p[0 .. 2n-1]: the fraction words 1 .. 2n of A * B
-  u64 p[engine_workspace_words(n)];
-  engine_product<W>(p, a + 1, b + 1, n);
+  u64 p[exact_workspace_words(n)];
+  exact_product<W>(p, a + 1, b + 1, n);
   const u64 carry = significand_sum<W>(p, a + 1, b + 1, n);
   const u64 out = normalise<W>(c + 1, p, carry, n);
 

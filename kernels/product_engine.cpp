@@ -114,6 +114,25 @@ void engine(u64 *ws, const u64 *x, const u64 *y, i64 s) {
   }
 }
 
+// ---- Toom-3 above the engine -------------------------------------------------
+
+template <class W>
+void engine_or_word(u64 *ws, const u64 *x, const u64 *y, i64 s);
+
+// The exact product with up to D levels of Toom-3 left: the depth is a
+// template argument, so the levels are distinct functions and nothing
+// recurses.
+template <class W, int D>
+void exact(u64 *ws, const u64 *x, const u64 *y, i64 s) {
+  if constexpr (D > 0) {
+    if (s >= kToom3Words) {
+      toom::toom3<W, exact<W, D - 1>>(ws, x, y, s);
+      return;
+    }
+  }
+  engine_or_word<W>(ws, x, y, s);
+}
+
 // ---- the high-half product -------------------------------------------------
 //
 // Triangles of up to kFixedKernelWords columns are summed by the unrolled
@@ -204,7 +223,7 @@ void rectangle(u64 *r, i64 o, const u64 *x, i64 nx, const u64 *y, i64 ny) {
   // the engine's workspace, followed by the shorter operand widened to s
   // words with leading zeros when the lengths differ; the product's top
   // 2s - (nx + ny) words are then zero
-  const i64 wsw = engine_workspace_words(s);
+  const i64 wsw = exact_workspace_words(s);
   u64 ws[wsw + (nx != ny ? s : 0)];
   const u64 *px = x, *py = y;
   if (nx != ny) {
@@ -215,7 +234,7 @@ void rectangle(u64 *r, i64 o, const u64 *x, i64 nx, const u64 *y, i64 ny) {
     words::copy(wide + s - m, src, m);
     (nx < ny ? px : py) = wide;
   }
-  engine<W>(ws, px, py, s);
+  exact<W, kToomLevels>(ws, px, py, s);
   const u64 *const p = ws + (2 * s - (nx + ny));
   if constexpr (Add) {
     add_at<W>(r, o, p, nx + ny);
@@ -258,15 +277,30 @@ void half_product(u64 *r, i64 o, const u64 *x, i64 nx, const u64 *y, i64 ny, i64
   if (ny > q) half_product<W, true>(r, o + q, x, rx, y + q, ny - q, p - 1);
 }
 
-}  // namespace
-
 template <class W>
-void engine_product(u64 *ws, const u64 *x, const u64 *y, i64 s) {
+void engine_or_word(u64 *ws, const u64 *x, const u64 *y, i64 s) {
   if (s == 1) {  // one word has no halves to split
     ws[1] = mul_wide(x[0], y[0], ws[0]);
     return;
   }
   engine<W>(ws, x, y, s);
+}
+
+}  // namespace
+
+template <class W>
+void engine_product(u64 *ws, const u64 *x, const u64 *y, i64 s) {
+  engine_or_word<W>(ws, x, y, s);
+}
+
+template <class W>
+void exact_product(u64 *ws, const u64 *x, const u64 *y, i64 s) {
+  exact<W, kToomLevels>(ws, x, y, s);
+}
+
+template <class W>
+void toom3_product(u64 *ws, const u64 *x, const u64 *y, i64 s) {
+  toom::toom3<W, exact<W, kToomLevels - 1>>(ws, x, y, s);
 }
 
 template <class W>
@@ -282,9 +316,15 @@ void high_half_product(u64 *t, const u64 *x, const u64 *y, i64 n, i64 k) {
   LUMVAL_WITH_WORDS(high_half_product, t, x, y, n, k);
 }
 
+void exact_product(u64 *ws, const u64 *x, const u64 *y, i64 s) {
+  LUMVAL_WITH_WORDS(exact_product, ws, x, y, s);
+}
+
 #define LUMVAL_INSTANTIATE(W)                                                \
   template void engine_product<W>(u64 *, const u64 *, const u64 *, i64);    \
-  template void high_half_product<W>(u64 *, const u64 *, const u64 *, i64, i64);
+  template void high_half_product<W>(u64 *, const u64 *, const u64 *, i64, i64);   \
+  template void exact_product<W>(u64 *, const u64 *, const u64 *, i64);     \
+  template void toom3_product<W>(u64 *, const u64 *, const u64 *, i64);
 LUMVAL_INSTANTIATE(words::Ref)
 LUMVAL_INSTANTIATE(words::X86)
 LUMVAL_INSTANTIATE(words::Bmi2)

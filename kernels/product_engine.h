@@ -23,11 +23,13 @@
 // k + 2 words (the high word of x[0] * y[0] in word 0). It is the truncated
 // product of both multiplications of this library with the high-half
 // product: for numbers k = n - 1, for fixed-point arrays k = n. Its scratch is
-// bounded whatever n: the largest piece is one Karatsuba product of at most
+// bounded whatever n: the largest piece is one exact product of at most
 // kRectangleWords-word operands (under 40 KB of stack in all).
 #pragma once
 
 #include "lumval_limits.h"
+#include "product_thresholds.h"
+#include "toom.h"
 #include "word.h"
 
 namespace lumval::detail {
@@ -36,6 +38,16 @@ namespace lumval::detail {
 // size rounded up to even. The product ends in its words 0 .. 2s-1.
 constexpr i64 engine_workspace_words(i64 s) { return 7 * (s + (s & 1)); }
 
+static_assert(kToom3Words >= 8, "Toom-3 splits operands of 8 words or more");
+
+// Words of workspace exact_product needs for s-word operands, with up to
+// `levels` levels of Toom-3 above the engine; never more than
+// engine_workspace_words(s) (the tests check it).
+constexpr i64 exact_workspace_words(i64 s, int levels = kToomLevels) {
+  if (levels == 0 || s < kToom3Words) return engine_workspace_words(s);
+  return toom::toom3_workspace_words(s, [levels](i64 m) { return exact_workspace_words(m, levels - 1); });
+}
+
 // ws[0 .. 2s-1] = x[0 .. s-1] * y[0 .. s-1] exactly; s >= 1; ws has
 // engine_workspace_words(s) words and overlaps neither operand. W is the set
 // of word primitives (words.h); the form without it takes the processor's.
@@ -43,11 +55,23 @@ template <class W>
 void engine_product(u64 *ws, const u64 *x, const u64 *y, i64 s);
 void engine_product(u64 *ws, const u64 *x, const u64 *y, i64 s);
 
+// ws[0 .. 2s-1] = x * y exactly, by Toom-3 from kToom3Words words up and the
+// engine below; ws has exact_workspace_words(s) words and overlaps neither
+// operand. Same bits as engine_product, faster on long operands.
+template <class W>
+void exact_product(u64 *ws, const u64 *x, const u64 *y, i64 s);
+void exact_product(u64 *ws, const u64 *x, const u64 *y, i64 s);
+
 // t[0 .. k+1] = the high-half sum above of x[0 .. n-1] and y[0 .. n-1];
 // k >= 0, n >= 1; t overlaps neither operand.
 template <class W>
 void high_half_product(u64 *t, const u64 *x, const u64 *y, i64 n, i64 k);
 void high_half_product(u64 *t, const u64 *x, const u64 *y, i64 n, i64 k);
+
+// ws[0 .. 2s-1] = x * y with one level of Toom-3 on top whatever s (s >= 8),
+// for the tuner; ws as for exact_product.
+template <class W>
+void toom3_product(u64 *ws, const u64 *x, const u64 *y, i64 s);
 
 // ---- products of fixed-point arrays ------------------------------------------
 

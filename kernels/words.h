@@ -187,6 +187,22 @@ struct Ref {
     return c;
   }
 
+  // r = a / 3 for an a that 3 divides exactly, from the last word up by the
+  // inverse of 3 modulo 2^64; returns 0 when 3 divided a (else a nonzero
+  // word). r may be a.
+  static u64 divexact_by3(u64 *r, const u64 *a, i64 n) {
+    constexpr u64 kInv3 = 0xAAAAAAAAAAAAAAABull;  // 3 * kInv3 = 1 modulo 2^64
+    u64 c = 0;
+    for (i64 i = n - 1; i >= 0; --i) {
+      const u64 x = a[i];
+      const u64 t = x - c;
+      const u64 q = t * kInv3;
+      r[i] = q;
+      c = static_cast<u64>((static_cast<u128>(q) * 3) >> 64) + (x < c ? 1u : 0u);
+    }
+    return c;
+  }
+
   // r = a shifted left by s bits (1 <= s <= 63), the top s bits of `in` (the
   // word below a) entering at the bottom; returns the s bits leaving word 0,
   // in the low bits of the word. n >= 1; r may be a or lie below it.

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
 #include "child.h"
 #include "cpu_paths.h"
 #include "kernels/flavour.h"
+#include "kernels/product_thresholds.h"
 #include "lumval.h"
 #include "oracle.h"
 
@@ -174,7 +176,11 @@ int64_t cases_for(int64_t n) { return n <= 17 ? 1000 : n <= 300 ? 100 : 20; }
 
 TEST_P(PathParam, KaratsubaIsExactAndRoundsLikeMpfr) {
   Rng rng(5150);
-  for (int64_t n : {2, 3, 5, 17, 64, 300, 719, 720, 1022}) {
+  // and around the size where Toom-3 takes over the exact product
+  const int64_t t = lumval::kToom3Words;
+  for (int64_t n : {int64_t{2}, int64_t{3}, int64_t{5}, int64_t{17}, int64_t{64}, int64_t{300}, int64_t{719},
+                    int64_t{720}, std::min<int64_t>(t - 1, 1022), std::min<int64_t>(t, 1022), std::min<int64_t>(t + 1, 1022),
+                    int64_t{1022}}) {
     Mp x(bits(n)), y(bits(n)), r(bits(n));
     for (int64_t i = 0; i < cases_for(n); ++i) {
       const Words a = random_number(rng, n), b = random_number(rng, n);

@@ -271,4 +271,21 @@ TYPED_TEST(WordsTest, DivisionSteps) {
   }
 }
 
+// The exact division by 3 of the Toom-3 interpolation (reference set only).
+TEST(WordsRef, ExactDivisionByThree) {
+  Rng rng(3);
+  for (int64_t n : {1, 2, 5, 64, 301}) {
+    for (int kind = 0; kind < 3; ++kind) {
+      Words q = operand(rng, n, kind == 1 ? 1 : kind == 2 ? 3 : 0);
+      q[0] &= ~0ull >> 2;  // 3q fits in n words
+      Words a(static_cast<size_t>(n)), r(static_cast<size_t>(n));
+      ASSERT_EQ(Ref::mul_1(a.data(), q.data(), n, 3), 0u);
+      EXPECT_EQ(Ref::divexact_by3(r.data(), a.data(), n), 0u) << "n=" << n;
+      EXPECT_EQ(hex(r), hex(q)) << "n=" << n;
+      EXPECT_EQ(Ref::divexact_by3(a.data(), a.data(), n), 0u);  // in place
+      EXPECT_EQ(hex(a), hex(q)) << "n=" << n;
+    }
+  }
+}
+
 }  // namespace

@@ -1,0 +1,14 @@
+// Crossover sizes between the product methods, measured on the build machine
+// by tools/tune_products (which rewrites this file). Every method gives the
+// same bits; these sizes decide speed only.
+#pragma once
+
+#include <cstdint>
+
+namespace lumval {
+
+// Exact products of this many words or more take Toom-3 on top of the
+// Karatsuba engine (at most kToomLevels levels of it).
+inline constexpr std::int64_t kToom3Words = 250;
+
+}  // namespace lumval

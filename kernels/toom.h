@@ -1,0 +1,158 @@
+// Toom-3 multiplication of two s-word integers, one level, on the stack.
+// Internal to the library.
+//
+// Word vectors are stored most significant word first. X splits into three
+// pieces, X = x2 * B^(2k) + x1 * B^k + x0 with B = 2^64, k = ceil(s/3), x1
+// and x0 of k words and x2 of t = s - 2k words; Y the same. The product
+// polynomial W(z) = w0 + w1 z + w2 z^2 + w3 z^3 + w4 z^4 is evaluated at
+// 0, 1, -1, 2 and infinity by five sub-products:
+//   v0 = x0 * y0, v1 = X(1) * Y(1), vm1 = X(-1) * Y(-1), v2 = X(2) * Y(2),
+//   vinf = x2 * y2,
+// the three middle ones of k + 1 words each (their top words are small), and
+// interpolated with exact divisions by 2 and 3 only:
+//   v2 = (v2 - vm1) / 3, vm1 = (v1 - vm1) / 2, v1 = v1 - v0,
+//   v2 = (v2 - v1) / 2 - 2 vinf, v1 = v1 - vm1 - vinf, vm1 = vm1 - v2
+// leaving w1 = vm1, w2 = v1, w3 = v2; every intermediate is a sum of the w's
+// with nonnegative weights, so nothing goes below zero.
+//
+// Storage: the product's 2s words come first in ws, then
+//   v1, vm1, v2 (2k + 2 words each), then the scratch of the sub-products.
+// While the three middle products are formed, the product's own words hold
+// the evaluations (4k + 4 words); v0 and vinf are formed after them, behind
+// v2, and copied into place. A sub-product's result and its scratch start at
+// the same word, so toom3_workspace_words(s) = 2s + max(4k + 4 + S(k + 1),
+// 6k + 6 + max(S(k), S(t))), S being the sub-product's need.
+#pragma once
+
+#include "word.h"
+#include "words.h"
+
+namespace lumval::detail::toom {
+
+// Words of the three pieces of an s-word operand: k for the two low ones, t
+// for the top one. Toom-3 needs t >= 2 (s >= 8 always gives it).
+struct Split {
+  i64 k, t;
+};
+constexpr Split split3(i64 s) {
+  const i64 k = (s + 2) / 3;
+  return Split{k, s - 2 * k};
+}
+
+// r (len words) += v (m words) with v's last word on r's word len - 1 - j
+// (weight B^j), the carry running on toward r[0]. Words of v above r's word 0
+// are zero and skipped.
+template <class W>
+LUMVAL_ALWAYS_INLINE void add_at(u64 *r, i64 len, i64 j, const u64 *v, i64 m) {
+  i64 pos = len - j - m;
+  if (pos < 0) {
+    v -= pos;
+    m += pos;
+    pos = 0;
+  }
+  W::add_1(r, r, pos, W::add_n(r + pos, r + pos, v, m));
+}
+// r (len words) -= v (m <= len words) at its last word, the borrow running on
+// toward r[0].
+template <class W>
+LUMVAL_ALWAYS_INLINE void sub_low(u64 *r, i64 len, const u64 *v, i64 m) {
+  const i64 pos = len - m;
+  W::sub_1(r, r, pos, W::sub_n(r + pos, r + pos, v, m));
+}
+
+// e[0 .. k] = x0 + x2.
+template <class W>
+void sum_outer(u64 *e, const u64 *x, Split p) {
+  e[0] = 0;
+  words::copy(e + 1, x + p.t + p.k, p.k);
+  add_at<W>(e, p.k + 1, 0, x, p.t);
+}
+// d[0 .. k] = e + x1 = X(1).
+template <class W>
+void at_one(u64 *d, const u64 *e, const u64 *x, Split p) {
+  d[0] = e[0] + W::add_n(d + 1, e + 1, x + p.t, p.k);
+}
+// d[0 .. k] = |e - x1| = |X(-1)|; all ones when X(-1) < 0.
+template <class W>
+u64 at_minus_one(u64 *d, const u64 *e, const u64 *x, Split p) {
+  const u64 *const x1 = x + p.t;
+  if (e[0] != 0 || W::cmp(e + 1, x1, p.k) >= 0) {
+    d[0] = e[0] - W::sub_n(d + 1, e + 1, x1, p.k);
+    return 0;
+  }
+  d[0] = 0;
+  W::sub_n(d + 1, x1, e + 1, p.k);
+  return kAllOnes;
+}
+// d[0 .. k] = X(1) becomes X(2) = 2 (X(1) + x2) - x0.
+template <class W>
+void one_to_two(u64 *d, const u64 *x, Split p) {
+  add_at<W>(d, p.k + 1, 0, x, p.t);
+  W::lshift(d, d, p.k + 1, 1, 0);
+  sub_low<W>(d, p.k + 1, x + p.t + p.k, p.k);
+}
+
+// Words of workspace toom3 needs for s-word operands, given the need of its
+// sub-products.
+template <class Need>
+constexpr i64 toom3_workspace_words(i64 s, Need sub) {
+  const Split p = split3(s);
+  const i64 sk = sub(p.k), st = sub(p.t);  // not monotone where the method changes
+  const i64 a = 4 * p.k + 4 + sub(p.k + 1), b = 6 * p.k + 6 + (sk > st ? sk : st);
+  return 2 * s + (a > b ? a : b);
+}
+
+// ws[0 .. 2s-1] = x * y, s >= 8; Sub(ws', x', y', m) forms the sub-products
+// (2m words at ws'[0 ..], its scratch behind them).
+template <class W, void (*Sub)(u64 *, const u64 *, const u64 *, i64)>
+void toom3(u64 *ws, const u64 *x, const u64 *y, i64 s) {
+  const Split p = split3(s);
+  const i64 k = p.k, t = p.t, len = 2 * k + 2;
+  u64 *const r = ws;
+  u64 *const ex = r, *const ey = r + (k + 1), *const px = r + 2 * (k + 1), *const py = r + 3 * (k + 1);
+  u64 *const v1 = ws + 2 * s, *const vm1 = v1 + len, *const v2 = vm1 + len, *const rest = v2 + len;
+
+  sum_outer<W>(ex, x, p);
+  sum_outer<W>(ey, y, p);
+  at_one<W>(px, ex, x, p);
+  at_one<W>(py, ey, y, p);
+  Sub(v1, px, py, k + 1);
+  const u64 neg = at_minus_one<W>(px, ex, x, p) ^ at_minus_one<W>(py, ey, y, p);
+  Sub(vm1, px, py, k + 1);
+  at_one<W>(px, ex, x, p);
+  at_one<W>(py, ey, y, p);
+  one_to_two<W>(px, x, p);
+  one_to_two<W>(py, y, p);
+  Sub(v2, px, py, k + 1);
+  // v0 and vinf into their places in the product; the evaluations are done
+  u64 *const v0 = r + 2 * s - 2 * k, *const vinf = r;
+  Sub(rest, x + t + k, y + t + k, k);
+  words::copy(v0, rest, 2 * k);
+  Sub(rest, x, y, t);
+  words::copy(vinf, rest, 2 * t);
+
+  if (neg) {
+    W::add_n(v2, v2, vm1, len);
+    W::add_n(vm1, v1, vm1, len);
+  } else {
+    W::sub_n(v2, v2, vm1, len);
+    W::sub_n(vm1, v1, vm1, len);
+  }
+  W::divexact_by3(v2, v2, len);  // w1 + w2 + 3 w3 + 5 w4
+  W::rshift(vm1, vm1, len, 1);   // w1 + w3
+  sub_low<W>(v1, len, v0, 2 * k);  // w1 + w2 + w3 + w4
+  W::sub_n(v2, v2, v1, len);
+  W::rshift(v2, v2, len, 1);  // w3 + 2 w4
+  W::sub_n(v1, v1, vm1, len);
+  sub_low<W>(v1, len, vinf, 2 * t);  // w2
+  sub_low<W>(v2, len, vinf, 2 * t);
+  sub_low<W>(v2, len, vinf, 2 * t);  // w3
+  W::sub_n(vm1, vm1, v2, len);       // w1
+
+  words::fill(r + 2 * t, 2 * k, 0);
+  add_at<W>(r, 2 * s, k, vm1, len);
+  add_at<W>(r, 2 * s, 2 * k, v1, len);
+  add_at<W>(r, 2 * s, 3 * k, v2, len);
+}
+
+}  // namespace lumval::detail::toom

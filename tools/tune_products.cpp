@@ -1,0 +1,112 @@
+// Measures where the product methods cross over on this machine and writes
+// kernels/product_thresholds.h:
+//   kToom3Words  the exact product of s words: one level of Toom-3 on top
+//                against the Karatsuba engine.
+// A crossover is the first size from which the second method is the faster
+// one at nearly every measured size above it. Each figure is the least time of
+// several interleaved runs, which on a busy machine is the steadiest one. Run
+// pinned to one core:  taskset -c 3 tune_products kernels/product_thresholds.h
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "kernels/cpu.h"
+#include "kernels/product_engine.h"
+
+namespace {
+
+using namespace lumval;
+using namespace lumval::detail;
+using Fn = std::function<void()>;
+
+// A size no product reaches: the second method is never taken.
+constexpr int64_t kNever = int64_t{1} << 40;
+
+// Least time in ns of one call over `trials` runs of calls adding up to
+// about 2 ms each, the two candidates interleaved.
+std::pair<double, double> race(const Fn &a, const Fn &b, int trials = 7) {
+  using clock = std::chrono::steady_clock;
+  const auto time = [](const Fn &f, long reps) {
+    const auto t0 = clock::now();
+    for (long i = 0; i < reps; ++i) f();
+    return std::chrono::duration<double, std::nano>(clock::now() - t0).count() / static_cast<double>(reps);
+  };
+  const double guess = std::max(time(a, 3), 1.0);
+  const long reps = std::max(3L, static_cast<long>(2e6 / guess));
+  double ta = 1e300, tb = 1e300;
+  for (int t = 0; t < trials; ++t) {
+    ta = std::min(ta, time(a, reps));
+    tb = std::min(tb, time(b, reps));
+  }
+  return {ta, tb};
+}
+
+// The first size of `sizes` at which `second_wins` holds and from which it
+// holds at three quarters of the sizes or more (a busy machine flips a close
+// race now and then); kNever when there is none.
+int64_t crossover(const std::vector<int64_t> &sizes, const std::function<bool(int64_t)> &second_wins) {
+  std::vector<bool> wins;
+  for (int64_t s : sizes) {
+    wins.push_back(second_wins(s));
+    std::fprintf(stderr, "  %5lld: %s\n", static_cast<long long>(s), wins.back() ? "second" : "first");
+  }
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    const auto from = static_cast<size_t>(std::count(wins.begin() + static_cast<std::ptrdiff_t>(i), wins.end(), true));
+    if (wins[i] && 4 * from >= 3 * (sizes.size() - i)) return sizes[i];
+  }
+  return kNever;
+}
+
+std::vector<u64> random_words(std::mt19937_64 &rng, int64_t n) {
+  std::vector<u64> w(static_cast<size_t>(n));
+  for (auto &x : w) x = rng();
+  return w;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <path of product_thresholds.h>\n", argv[0]);
+    return 2;
+  }
+  std::mt19937_64 rng(1);
+
+  std::fprintf(stderr, "exact product: Karatsuba engine (first) or Toom-3 on top (second)\n");
+  std::vector<int64_t> toom_sizes;
+  for (int64_t s = 100; s <= 1400; s += 50) toom_sizes.push_back(s);
+  const int64_t toom3 = crossover(toom_sizes, [&](int64_t s) {
+    const auto x = random_words(rng, s), y = random_words(rng, s);
+    std::vector<u64> ws(static_cast<size_t>(engine_workspace_words(s)));
+    const auto [te, tt] = race([&] { engine_product(ws.data(), x.data(), y.data(), s); },
+                               [&] {
+                                 LUMVAL_WITH_WORDS(toom3_product, ws.data(), x.data(), y.data(), s);
+                               });
+    std::fprintf(stderr, "    %lld: engine %.0f ns, toom %.0f ns\n", static_cast<long long>(s), te, tt);
+    return tt < te;
+  });
+
+  FILE *f = std::fopen(argv[1], "w");
+  if (f == nullptr) {
+    std::perror(argv[1]);
+    return 1;
+  }
+  std::fprintf(f,
+               "// Crossover sizes between the product methods, measured on the build machine\n"
+               "// by tools/tune_products (which rewrites this file). Every method gives the\n"
+               "// same bits; these sizes decide speed only.\n"
+               "#pragma once\n\n"
+               "#include <cstdint>\n\n"
+               "namespace lumval {\n\n"
+               "// Exact products of this many words or more take Toom-3 on top of the\n"
+               "// Karatsuba engine (at most kToomLevels levels of it).\n"
+               "inline constexpr std::int64_t kToom3Words = %lld;\n\n"
+               "}  // namespace lumval\n",
+               static_cast<long long>(toom3));
+  std::fclose(f);
+  std::printf("kToom3Words = %lld\n", static_cast<long long>(toom3));
+  return 0;
+}
