@@ -43,7 +43,7 @@ void to_mpfr(mpfr_ptr r, const uint64_t *x, int64_t n, const uint64_t *extra = n
 struct Pool {
   int64_t n;
   std::vector<uint64_t> a, b, c;  // kPool numbers of n+1 words each
-  std::vector<uint64_t> g;         // a guard word per c, for the rounding
+  std::vector<uint64_t> g;        // a guard word per c, for the rounding
   std::vector<mpfr_t> ma, mb, mwide;
   mpfr_t mc;
 

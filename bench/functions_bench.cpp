@@ -175,9 +175,10 @@ void BM_mpfr_fmod(benchmark::State &st) {
 int main(int argc, char **argv) {
   using Bench = void (*)(benchmark::State &);
   const std::pair<const char *, Bench> kRows[] = {
-      {"exp", BM_exp},   {"mpfr_exp", BM_mpfr_exp},   {"exp_bound", BM_exp_bound},   {"sin", BM_sin},
-      {"mpfr_sin", BM_mpfr_sin}, {"sin_bound", BM_sin_bound}, {"cos", BM_cos},   {"mpfr_cos", BM_mpfr_cos},
-      {"cos_bound", BM_cos_bound}, {"sqrt", BM_sqrt}, {"mpfr_sqrt", BM_mpfr_sqrt}, {"sqrt_bound", BM_sqrt_bound},
+      {"exp", BM_exp},   {"mpfr_exp", BM_mpfr_exp},   {"exp_bound", BM_exp_bound},
+      {"sin", BM_sin},   {"mpfr_sin", BM_mpfr_sin},   {"sin_bound", BM_sin_bound},
+      {"cos", BM_cos},   {"mpfr_cos", BM_mpfr_cos},   {"cos_bound", BM_cos_bound},
+      {"sqrt", BM_sqrt}, {"mpfr_sqrt", BM_mpfr_sqrt}, {"sqrt_bound", BM_sqrt_bound},
       {"fmod", BM_fmod}, {"mpfr_fmod", BM_mpfr_fmod}};
   for (int64_t n : kSizes) {
     for (const auto &[name, fn] : kRows) benchmark::RegisterBenchmark(name, fn)->Arg(n);

@@ -255,8 +255,8 @@ void BM_GatewayQr(benchmark::State &state) {
   const int64_t m = state.range(0), n = state.range(1), w = state.range(2);
   const Words a = matrix(m, n, w, 0, 3);
   time_in_place(state, qr, a,
-                {zeros(a.size()), scalar(m), scalar(n), scalar(w), zeros(a.size()), zeros(n * n * (w + 1)),
-                 scalar(1), scalar(1)});
+                {zeros(a.size()), scalar(m), scalar(n), scalar(w), zeros(a.size()), zeros(n * n * (w + 1)), scalar(1),
+                 scalar(1)});
 }
 
 // args: rows, columns, w, want U and V.
@@ -265,10 +265,10 @@ void BM_GatewaySvd(benchmark::State &state) {
   if (svd == nullptr) return;
   const int64_t m = state.range(0), n = state.range(1), w = state.range(2), mn = std::min(m, n);
   const Words a = matrix(m, n, w, 0, 4);
-  time_in_place(state, svd, a,
-                {zeros(a.size()), scalar(m), scalar(n), scalar(w), zeros(m * mn * (w + 1)),
-                 zeros(std::min(m + 1, n) * (w + 1)), zeros(n * n * (w + 1)), scalar(state.range(3)),
-                 scalar(state.range(3))});
+  time_in_place(
+      state, svd, a,
+      {zeros(a.size()), scalar(m), scalar(n), scalar(w), zeros(m * mn * (w + 1)), zeros(std::min(m + 1, n) * (w + 1)),
+       zeros(n * n * (w + 1)), scalar(state.range(3)), scalar(state.range(3))});
 }
 
 // One morvel_mex_hypot at precision w: two products, a sum and a square root.
@@ -290,11 +290,19 @@ BENCHMARK(BM_LibraryInv)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MpfrInv)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GatewayLu)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MpfrLu)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GatewayQr)->Args({20, 20, 2})->Args({20, 20, 8})->Args({50, 20, 2})->Args({50, 20, 8})
+BENCHMARK(BM_GatewayQr)
+    ->Args({20, 20, 2})
+    ->Args({20, 20, 8})
+    ->Args({50, 20, 2})
+    ->Args({50, 20, 8})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GatewaySvd)
-    ->Args({20, 20, 2, 1})->Args({20, 20, 8, 1})->Args({50, 20, 2, 1})->Args({50, 20, 8, 1})
-    ->Args({20, 20, 2, 0})->Args({50, 20, 8, 0})
+    ->Args({20, 20, 2, 1})
+    ->Args({20, 20, 8, 1})
+    ->Args({50, 20, 2, 1})
+    ->Args({50, 20, 8, 1})
+    ->Args({20, 20, 2, 0})
+    ->Args({50, 20, 8, 0})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Hypot)->Arg(2)->Arg(8)->Unit(benchmark::kNanosecond);
 

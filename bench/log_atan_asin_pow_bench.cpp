@@ -51,8 +51,9 @@ struct Mp {
     mpz_t z;
     mpz_init(z);
     mpz_import(z, be.size(), 1, sizeof(uint64_t), 0, 0, be.data());
-    mpfr_set_z_2exp(v, z, static_cast<long>(static_cast<int64_t>(x[0] & ~(1ull << 63)) - static_cast<int64_t>(kBias)) - 64 * n,
-                    MPFR_RNDN);
+    mpfr_set_z_2exp(
+        v, z, static_cast<long>(static_cast<int64_t>(x[0] & ~(1ull << 63)) - static_cast<int64_t>(kBias)) - 64 * n,
+        MPFR_RNDN);
     if (x[0] >> 63) mpfr_neg(v, v, MPFR_RNDN);
     mpz_clear(z);
   }
@@ -260,7 +261,11 @@ struct LogOps {
   Arrays a;
   Words x, one, q;
   LogOps(int64_t n, const Words &arg)
-      : m(n + 1), K(log_terms(arg, n)), a(n + 2), x(number(n + 1, kBias, arg[1], 1)), one(number(n + 1, kBias, 0, 2)),
+      : m(n + 1),
+        K(log_terms(arg, n)),
+        a(n + 2),
+        x(number(n + 1, kBias, arg[1], 1)),
+        one(number(n + 1, kBias, 0, 2)),
         q(n + 2) {}
   void run() {
     morvel_float_div(q.data(), one.data(), x.data(), m);

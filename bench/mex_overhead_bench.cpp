@@ -41,8 +41,8 @@ void BM_GatewayAdd(benchmark::State &state) {
   const int64_t n = state.range(0);
   std::vector<uint64_t> x, y;
   operands(x, y, n);
-  mxArray *const args[4] = {h.create(uint64_class, 1, n + 1), h.words(x.data(), x.size()),
-                            h.words(y.data(), y.size()), h.scalar(static_cast<double>(n))};
+  mxArray *const args[4] = {h.create(uint64_class, 1, n + 1), h.words(x.data(), x.size()), h.words(y.data(), y.size()),
+                            h.scalar(static_cast<double>(n))};
   time_gateway(state, add, args);
   for (mxArray *a : args) h.destroy(a);
 }

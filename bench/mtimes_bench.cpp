@@ -62,10 +62,14 @@ void BM_GatewayMtimes(benchmark::State &state) {
   const int64_t w = state.range(0);
   const std::vector<uint64_t> a = matrix(w, 1), b = matrix(w, 2);
   const double size = kSize;
-  mxArray *const args[8] = {h.create(uint64_class, 1, a.size()), h.words(a.data(), a.size()),
-                            h.words(b.data(), b.size()),         h.scalar(size),
-                            h.scalar(size),                      h.scalar(size),
-                            h.scalar(static_cast<double>(w)),    h.create(uint64_class, 1, w + 1)};
+  mxArray *const args[8] = {h.create(uint64_class, 1, a.size()),
+                            h.words(a.data(), a.size()),
+                            h.words(b.data(), b.size()),
+                            h.scalar(size),
+                            h.scalar(size),
+                            h.scalar(size),
+                            h.scalar(static_cast<double>(w)),
+                            h.create(uint64_class, 1, w + 1)};
   time_gateway(state, mtimes, args);
   // The gateway's product is the library loop's, word for word.
   std::vector<uint64_t> c(a.size()), work(w + 1);

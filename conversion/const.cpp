@@ -22,11 +22,10 @@ struct Named {
 
 // Tested in this order; the whole text must match, byte for byte.
 constexpr Named kNames[] = {
-    {"PI", tables::pi},         {"pi", tables::pi},           {"E", tables::e},
-    {"e", tables::e},           {"NAPIER", tables::e},        {"napier", tables::e},
-    {"LN10", tables::ln10},     {"ln10", tables::ln10},       {"LN2", tables::morvel_ln2},
-    {"ln2", tables::morvel_ln2}, {"atan_h", tables::atan_h},  {"atan_q", tables::atan_q},
-    {"G", tables::gamma},       {"g", tables::gamma},
+    {"PI", tables::pi},          {"pi", tables::pi},          {"E", tables::e},           {"e", tables::e},
+    {"NAPIER", tables::e},       {"napier", tables::e},       {"LN10", tables::ln10},     {"ln10", tables::ln10},
+    {"LN2", tables::morvel_ln2}, {"ln2", tables::morvel_ln2}, {"atan_h", tables::atan_h}, {"atan_q", tables::atan_q},
+    {"G", tables::gamma},        {"g", tables::gamma},
 };
 
 }  // namespace

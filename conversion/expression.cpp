@@ -168,9 +168,7 @@ struct Eval {
 const char *chars(const unsigned char *p) { return reinterpret_cast<const char *>(p); }
 
 // +0 in all n+1 words.
-void set_zero(u64 *x, i64 n) {
-  std::fill_n(x, n + 1, 0);
-}
+void set_zero(u64 *x, i64 n) { std::fill_n(x, n + 1, 0); }
 
 // Reads one token; a value is converted into `number` unless that is null.
 i64 token(Eval &ev, u64 *number) {
@@ -247,10 +245,18 @@ __attribute__((noinline)) i64 operand(Eval &ev, u64 *dest, i64 op) {
   const i64 r = product ? unary(ev, right) : term(ev, right);
   if (r == kFail) return r;
   switch (op) {
-    case kTimes: morvel_float_mul(dest, dest, right, ev.prec); break;
-    case kOver: morvel_float_div(dest, dest, right, ev.prec); break;
-    case kPlus: morvel_float_add(dest, dest, right, ev.prec); break;
-    default: morvel_float_sub(dest, dest, right, ev.prec); break;
+    case kTimes:
+      morvel_float_mul(dest, dest, right, ev.prec);
+      break;
+    case kOver:
+      morvel_float_div(dest, dest, right, ev.prec);
+      break;
+    case kPlus:
+      morvel_float_add(dest, dest, right, ev.prec);
+      break;
+    default:
+      morvel_float_sub(dest, dest, right, ev.prec);
+      break;
   }
   return r;
 }
@@ -282,8 +288,9 @@ struct OperandSize {
   Operand operand;
 };
 constexpr OperandSize kOperandSizes[] = {
-    {4, operand<4>},     {8, operand<8>},     {16, operand<16>},   {32, operand<32>},   {64, operand<64>},
-    {128, operand<128>}, {256, operand<256>}, {512, operand<512>}, {kArrayWords, operand<kArrayWords>},
+    {4, operand<4>},     {8, operand<8>},     {16, operand<16>},
+    {32, operand<32>},   {64, operand<64>},   {128, operand<128>},
+    {256, operand<256>}, {512, operand<512>}, {kArrayWords, operand<kArrayWords>},
 };
 
 ExpressionResult walk(const char *text, u64 *dest, i64 n, bool evaluate) {
@@ -308,9 +315,7 @@ ExpressionResult lumval::detail::evaluate_expression(const char *text, u64 *dest
   return walk(text, dest, n, true);
 }
 
-ExpressionResult lumval::detail::check_expression(const char *text, i64 n) {
-  return walk(text, nullptr, n, false);
-}
+ExpressionResult lumval::detail::check_expression(const char *text, i64 n) { return walk(text, nullptr, n, false); }
 
 extern "C" int64_t morvel_float_etolv(const char *text, uint64_t *dest, int64_t n) {
   n = outer_int(n);

@@ -82,10 +82,10 @@ char *fill_zeros(char *out, i64 count) { return std::fill_n(out, count, '0'); }
 
 // The fields of the control word that both formatters read.
 struct Control {
-  i64 words;       // digit-array length
-  i64 places;      // p
-  bool negative;   // bit 63
-  bool trim;       // bit 59
+  i64 words;      // digit-array length
+  i64 places;     // p
+  bool negative;  // bit 63
+  bool trim;      // bit 59
   explicit Control(u64 c)
       : words(static_cast<i64>(c & 0xFFFF)),
         places(static_cast<i64>((c >> 16) & 0xFFFF)),

@@ -9,9 +9,7 @@ namespace {
 constexpr int kVersionLength = 32;
 
 // The version text and its NUL into text (kVersionLength + 1 bytes).
-void write_version(char *text) {
-  std::snprintf(text, kVersionLength + 1, "compiled at %s %s", __DATE__, __TIME__);
-}
+void write_version(char *text) { std::snprintf(text, kVersionLength + 1, "compiled at %s %s", __DATE__, __TIME__); }
 
 }  // namespace
 

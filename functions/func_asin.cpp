@@ -82,7 +82,7 @@ extern "C" uint64_t morvel_float_asin(uint64_t *r, const uint64_t *x, int64_t n,
   set_number_one(T, m);
   morvel_float_mul(V, X, X, m);
   u64 *old_sum = S, *new_sum = U;
-  for (i64 k = 1;; ) {
+  for (i64 k = 1;;) {
     morvel_float_mul(T, T, V, m);
     morvel_float_idiv(T, T, k + 1, m);
     morvel_float_imul(T, T, k, m);

@@ -10,8 +10,7 @@
 using namespace lumval;
 using namespace lumval::func;
 
-extern "C" uint64_t morvel_float_fmod(uint64_t *r, const uint64_t *x, const uint64_t *y, int64_t n,
-                                      uint64_t *work) {
+extern "C" uint64_t morvel_float_fmod(uint64_t *r, const uint64_t *x, const uint64_t *y, int64_t n, uint64_t *work) {
   n = outer_int(n);
   if (n < 1) return 0;
   words::fill(work, n + 1, 0);

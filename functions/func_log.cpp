@@ -27,7 +27,7 @@ extern "C" void morvel_load_ln2(uint64_t word, uint64_t *dst, int64_t m) {
   }
   const u64 mag = e < 0 ? 0 - static_cast<u64>(e) : static_cast<u64>(e);
   morvel_array_imul(dst, tables::ln2, mag, m + 1);  // |E| ln 2 < 2^63: no carry out
-  if (dst[0] == 0) {  // |E| = 1
+  if (dst[0] == 0) {                                // |E| = 1
     morvel_sll_onebit(dst, m + 1);
     dst[0] = kBias - 1;
   } else if (dst[0] == 1) {  // |E| = 2
@@ -67,7 +67,7 @@ extern "C" uint64_t morvel_float_log(uint64_t *r, const uint64_t *x, int64_t n, 
     words::fill(r + 1, n, 0);
     return 0;
   }
-  morvel_load_ln2(x[0], work, m);  // E ln 2
+  morvel_load_ln2(x[0], work, m);       // E ln 2
   if (!words::any_nonzero(x + 1, n)) {  // a power of two
     words::copy(r, work, n + 1);
     return outer_guard(work[m]);

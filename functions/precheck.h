@@ -51,7 +51,7 @@ constexpr bool is_integer(const std::uint64_t *y, std::int64_t n) {
   const std::uint64_t e = field - one;
   if (e >= 64 * static_cast<std::uint64_t>(n)) return true;
   const std::int64_t j = 1 + static_cast<std::int64_t>(e / 64);  // the word holding the binary point
-  const unsigned above = static_cast<unsigned>(e % 64);           // its bits above the point
+  const unsigned above = static_cast<unsigned>(e % 64);          // its bits above the point
   if ((above == 0 ? y[j] : y[j] << above) != 0) return false;
   return std::none_of(y + j + 1, y + n + 1, [](std::uint64_t w) { return w != 0; });
 }

@@ -229,8 +229,7 @@ LUMVAL_API uint64_t morvel_array_imul(uint64_t *c, const uint64_t *a, uint64_t m
  * Windows flavour finds the first nonzero word itself). d = 0 gives all ones
  * from the counter on and remainder 0. Below n = 1 the counter is not
  * touched either. */
-LUMVAL_API uint64_t morvel_array_idiv(uint64_t *q, const uint64_t *a, uint64_t d, int64_t n,
-                                      int64_t *first_nonzero);
+LUMVAL_API uint64_t morvel_array_idiv(uint64_t *q, const uint64_t *a, uint64_t d, int64_t n, int64_t *first_nonzero);
 /* c = a * b at n words, returning the word carried above the integer word:
  * through morvel_array_mul_h up to 719 words, morvel_array_mul_k above (the
  * Windows flavour always through morvel_array_mul_h). morvel_array_mul_h

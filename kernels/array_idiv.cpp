@@ -13,8 +13,8 @@
 // for divisors above 2^63 as well.
 #include <algorithm>
 
-#include "lumval_limits.h"
 #include "lumval.h"
+#include "lumval_limits.h"
 #include "word.h"
 #include "words.h"
 
@@ -57,8 +57,7 @@ u64 array_idiv(u64 *q, const u64 *a, u64 d, i64 n, i64 *first_nonzero) {
 }  // namespace
 }  // namespace lumval::detail
 
-extern "C" uint64_t morvel_array_idiv(uint64_t *q, const uint64_t *a, uint64_t d, int64_t n,
-                                      int64_t *first_nonzero) {
+extern "C" uint64_t morvel_array_idiv(uint64_t *q, const uint64_t *a, uint64_t d, int64_t n, int64_t *first_nonzero) {
   using namespace lumval;
   if (n < kMinPrecision) return 0;  // no words: nothing is read or written
   // the division step has one form on every x86-64 processor: no set to choose

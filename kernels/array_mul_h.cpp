@@ -2,8 +2,8 @@
 // high words of column n+1, rounded up on the word below the result when that
 // estimate reaches one half.
 #include "cpu.h"
-#include "lumval_limits.h"
 #include "lumval.h"
+#include "lumval_limits.h"
 #include "product_engine.h"
 #include "word.h"
 #include "words.h"

@@ -1,8 +1,8 @@
 // Exact product of two fixed-point arrays (the Karatsuba engine, Toom-3 above
 // it), rounded to nearest (ties to even) on the words below the result.
 #include "cpu.h"
-#include "lumval_limits.h"
 #include "lumval.h"
+#include "lumval_limits.h"
 #include "product_engine.h"
 #include "word.h"
 #include "words.h"

@@ -26,8 +26,6 @@ CpuPath best_cpu_path() {
   return CpuPath::x86_64;
 }
 
-void force_cpu_path(CpuPath path) {
-  __atomic_store_n(&detail::cpu_path_now, static_cast<int>(path), __ATOMIC_RELAXED);
-}
+void force_cpu_path(CpuPath path) { __atomic_store_n(&detail::cpu_path_now, static_cast<int>(path), __ATOMIC_RELAXED); }
 
 }  // namespace lumval

@@ -26,7 +26,8 @@ CpuPath best_cpu_path();
 // The set the kernels run on: the fastest one, unless a test forced another.
 inline CpuPath cpu_path() {
   const int p = __atomic_load_n(&detail::cpu_path_now, __ATOMIC_RELAXED);
-  if (p == 0) [[unlikely]] return detail::probe_cpu_path();
+  if (p == 0) [[unlikely]]
+    return detail::probe_cpu_path();
   return static_cast<CpuPath>(p);
 }
 

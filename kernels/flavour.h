@@ -32,9 +32,8 @@ inline constexpr bool flavour_windows = flavour == Flavour::windows;
 // takes `long` itself; a Windows-flavour build on another platform (for its
 // tests) takes a 32-bit integer in its place.
 inline constexpr bool long_is_32_bits = sizeof(long) == 4;
-using outer_long =
-    std::conditional_t<flavour_windows == long_is_32_bits, long,
-                       std::conditional_t<flavour_windows, std::int32_t, std::int64_t>>;
+using outer_long = std::conditional_t<flavour_windows == long_is_32_bits, long,
+                                      std::conditional_t<flavour_windows, std::int32_t, std::int64_t>>;
 static_assert(sizeof(outer_long) == (flavour_windows ? 4 : 8));
 #if defined(_WIN32)
 static_assert(flavour_windows, "a Windows build takes the Windows flavour");

@@ -13,8 +13,8 @@
 // Infinities are not tested: the infinity exponent takes part in the
 // comparison, the alignment and the exponent update like any other exponent.
 #include "cpu.h"
-#include "lumval_limits.h"
 #include "lumval.h"
+#include "lumval_limits.h"
 #include "word.h"
 #include "words.h"
 

@@ -18,8 +18,8 @@
 // Scratch on the stack: the residual window of n+3 words and the n+2
 // quotient words.
 #include "cpu.h"
-#include "lumval_limits.h"
 #include "lumval.h"
+#include "lumval_limits.h"
 #include "word.h"
 #include "words.h"
 

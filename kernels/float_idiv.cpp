@@ -6,8 +6,8 @@
 // Q0 between 2 and 2^64 - 1. Q0 is known after the first step, so the shift
 // by its top bit p is applied as the quotient words come out: division and
 // normalisation are one pass.
-#include "lumval_limits.h"
 #include "lumval.h"
+#include "lumval_limits.h"
 #include "word.h"
 #include "words.h"
 
@@ -55,7 +55,7 @@ u64 float_idiv(u64 *c, const u64 *a, i64 k, i64 n) {
   u64 cur = a[1];
   u64 next = n > 1 ? a[2] : 0;
   u64 prev = W::div_2by1(r, words::shift_in(cur, next, s), dv, r);  // Q0
-  const unsigned p = static_cast<unsigned>(top_bit(prev));           // 1..63
+  const unsigned p = static_cast<unsigned>(top_bit(prev));          // 1..63
   for (i64 i = 1; i <= n; ++i) {
     // Qi comes from dividend word i+1: A(i+1) shifted, with bits of A(i+2).
     cur = next;

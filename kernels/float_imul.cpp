@@ -7,8 +7,8 @@
 // shifts right by the index p of that bit, and the p bits leaving word n are
 // the guard word, exact because nothing of the product lies below them.
 #include "cpu.h"
-#include "lumval_limits.h"
 #include "lumval.h"
+#include "lumval_limits.h"
 #include "word.h"
 #include "words.h"
 

@@ -1,7 +1,7 @@
 // Multiplication of numbers: the high-half product up to kHighHalfMaxWords
 // mantissa words, the exact Karatsuba product above.
-#include "lumval_limits.h"
 #include "lumval.h"
+#include "lumval_limits.h"
 #include "mul_common.h"
 #include "product_engine.h"
 #include "word.h"

@@ -1,8 +1,8 @@
 // The high-half product of numbers: only the partial products that reach the
 // stored words and the word below them; the guard word is an upper bound.
 #include "cpu.h"
-#include "lumval_limits.h"
 #include "lumval.h"
+#include "lumval_limits.h"
 #include "mul_common.h"
 #include "product_engine.h"
 #include "word.h"

@@ -1,8 +1,8 @@
 // The exact product of numbers (the Karatsuba engine, Toom-3 above it), with
 // an exact guard word.
 #include "cpu.h"
-#include "lumval_limits.h"
 #include "lumval.h"
+#include "lumval_limits.h"
 #include "mul_common.h"
 #include "product_engine.h"
 #include "word.h"

@@ -2,8 +2,8 @@
 // result rounded toward zero, to nearest (ties to even), up or down.
 #include <algorithm>
 
-#include "lumval_limits.h"
 #include "lumval.h"
+#include "lumval_limits.h"
 #include "word.h"
 #include "words.h"
 

@@ -308,22 +308,18 @@ void high_half_product(u64 *t, const u64 *x, const u64 *y, i64 n, i64 k) {
   half_product<W, false>(t, 0, x, n, y, n, k);
 }
 
-void engine_product(u64 *ws, const u64 *x, const u64 *y, i64 s) {
-  LUMVAL_WITH_WORDS(engine_product, ws, x, y, s);
-}
+void engine_product(u64 *ws, const u64 *x, const u64 *y, i64 s) { LUMVAL_WITH_WORDS(engine_product, ws, x, y, s); }
 
 void high_half_product(u64 *t, const u64 *x, const u64 *y, i64 n, i64 k) {
   LUMVAL_WITH_WORDS(high_half_product, t, x, y, n, k);
 }
 
-void exact_product(u64 *ws, const u64 *x, const u64 *y, i64 s) {
-  LUMVAL_WITH_WORDS(exact_product, ws, x, y, s);
-}
+void exact_product(u64 *ws, const u64 *x, const u64 *y, i64 s) { LUMVAL_WITH_WORDS(exact_product, ws, x, y, s); }
 
-#define LUMVAL_INSTANTIATE(W)                                                \
-  template void engine_product<W>(u64 *, const u64 *, const u64 *, i64);    \
-  template void high_half_product<W>(u64 *, const u64 *, const u64 *, i64, i64);   \
-  template void exact_product<W>(u64 *, const u64 *, const u64 *, i64);     \
+#define LUMVAL_INSTANTIATE(W)                                                    \
+  template void engine_product<W>(u64 *, const u64 *, const u64 *, i64);         \
+  template void high_half_product<W>(u64 *, const u64 *, const u64 *, i64, i64); \
+  template void exact_product<W>(u64 *, const u64 *, const u64 *, i64);          \
   template void toom3_product<W>(u64 *, const u64 *, const u64 *, i64);
 LUMVAL_INSTANTIATE(words::Ref)
 LUMVAL_INSTANTIATE(words::X86)

@@ -138,8 +138,8 @@ void toom3(u64 *ws, const u64 *x, const u64 *y, i64 s) {
     W::sub_n(v2, v2, vm1, len);
     W::sub_n(vm1, v1, vm1, len);
   }
-  W::divexact_by3(v2, v2, len);  // w1 + w2 + 3 w3 + 5 w4
-  W::rshift(vm1, vm1, len, 1);   // w1 + w3
+  W::divexact_by3(v2, v2, len);    // w1 + w2 + 3 w3 + 5 w4
+  W::rshift(vm1, vm1, len, 1);     // w1 + w3
   sub_low<W>(v1, len, v0, 2 * k);  // w1 + w2 + w3 + w4
   W::sub_n(v2, v2, v1, len);
   W::rshift(v2, v2, len, 1);  // w3 + 2 w4

@@ -16,7 +16,7 @@ using u128 = unsigned __int128;
 inline constexpr u64 kSign = 0x8000000000000000ull;     // sign bit of the exponent word
 inline constexpr u64 kExpMask = 0x7FFFFFFFFFFFFFFFull;  // exponent field; also the infinity exponent
 inline constexpr u64 kBias = 0x3FFFFFFFFFFFFFFFull;
-inline constexpr u64 kHalf = 0x8000000000000000ull;     // one half of a unit, as a word below it
+inline constexpr u64 kHalf = 0x8000000000000000ull;  // one half of a unit, as a word below it
 inline constexpr u64 kAllOnes = ~0ull;
 
 // Zero of either sign: the exponent word without its sign bit is 0.

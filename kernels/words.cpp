@@ -70,19 +70,19 @@ void mul_basecase_bmi2(u64 *r, const u64 *x, i64 nx, const u64 *y, i64 ny) {
 // body of 16 equal-sized slots is entered at the slot that makes the last
 // word come first; the count runs in rcx so that lea and jrcxz leave both
 // flags alone.
-#define LUMVAL_TWO_CHAIN_SLOT(cword)                                  \
-  "%{disp32%} mov -8*(.Llumval_s+1)(%[a],%%rcx,8), %[t]\n\t"          \
-  "%{disp32%} mov -8*(.Llumval_s+1)(%[c],%%rcx,8), %[w]\n\t" cword   \
-  "%{disp32%} adox -8*(.Llumval_s+1)(%[b],%%rcx,8), %[t]\n\t"         \
-  "adcx %[w], %[t]\n\t"                                              \
-  "%{disp32%} mov %[t], -8*(.Llumval_s+1)(%[r],%%rcx,8)\n\t"          \
+#define LUMVAL_TWO_CHAIN_SLOT(cword)                               \
+  "%{disp32%} mov -8*(.Llumval_s+1)(%[a],%%rcx,8), %[t]\n\t"       \
+  "%{disp32%} mov -8*(.Llumval_s+1)(%[c],%%rcx,8), %[w]\n\t" cword \
+  "%{disp32%} adox -8*(.Llumval_s+1)(%[b],%%rcx,8), %[t]\n\t"      \
+  "adcx %[w], %[t]\n\t"                                            \
+  "%{disp32%} mov %[t], -8*(.Llumval_s+1)(%[r],%%rcx,8)\n\t"       \
   ".set .Llumval_s, .Llumval_s+1\n\t"
 
-#define LUMVAL_TWO_CHAIN_LOOP(cword, cin)                                       \
-  u64 t, w, tmp;                                                                \
-  u64 e = static_cast<u64>(-n) & 15u;                                           \
-  u64 cnt = static_cast<u64>(n) + e;                                            \
-  u64 cf = cin, of = 0;                                                         \
+#define LUMVAL_TWO_CHAIN_LOOP(cword, cin) \
+  u64 t, w, tmp;                          \
+  u64 e = static_cast<u64>(-n) & 15u;     \
+  u64 cnt = static_cast<u64>(n) + e;      \
+  u64 cf = cin, of = 0;                   \
   __asm__ volatile(                                                             \
       "jmp 20f\n"                                                               \
       "10:\n\t"                                                                 \

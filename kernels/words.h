@@ -60,6 +60,7 @@ struct Accumulator {
 // The word loop that follows, unrolled in full where its count n is known
 // when the code is compiled (the fixed-size kernels) and left rolled
 // elsewhere.
+// clang-format off
 #define LUMVAL_WORD_LOOP(n, ...)   \
   if (__builtin_constant_p(n)) {   \
     _Pragma("GCC unroll 16")       \
@@ -67,6 +68,7 @@ struct Accumulator {
   } else {                         \
     __VA_ARGS__                    \
   }
+// clang-format on
 
 // r[0 .. n-1] = a[0 .. n-1], one word at a time from word 0 (r may be a or
 // lie below it), and r[0 .. n-1] = w. The kernels copy and fill short runs,
@@ -75,9 +77,7 @@ struct Accumulator {
 LUMVAL_ALWAYS_INLINE void copy(u64 *r, const u64 *a, i64 n) {
   LUMVAL_WORD_LOOP(n, for (i64 i = 0; i < n; ++i) r[i] = a[i];)
 }
-LUMVAL_ALWAYS_INLINE void fill(u64 *r, i64 n, u64 w) {
-  LUMVAL_WORD_LOOP(n, for (i64 i = 0; i < n; ++i) r[i] = w;)
-}
+LUMVAL_ALWAYS_INLINE void fill(u64 *r, i64 n, u64 w) { LUMVAL_WORD_LOOP(n, for (i64 i = 0; i < n; ++i) r[i] = w;) }
 
 // Bits of the word below `lo` that enter a word shifted left by s (0..63):
 // (hi << s) | (lo >> (64 - s)), with s = 0 giving hi.
@@ -357,6 +357,8 @@ struct Ref {
   }
 };
 
+// The assembly blocks below are laid out by hand.
+// clang-format off
 // ---- x86-64 ------------------------------------------------------------------
 
 // One adc (sbb) chain, four words per turn. `start` sets the carry flag
@@ -662,10 +664,13 @@ struct Bmi2 : X86 {
   }
 };
 
+// clang-format on
 // ---- composites ----------------------------------------------------------------
 
 // True when any of a[0 .. n-1] is nonzero (n <= 0: false).
-inline bool any_nonzero(const u64 *a, i64 n) { return n > 0 && std::any_of(a, a + n, [](u64 w) { return w != 0; }); }
+inline bool any_nonzero(const u64 *a, i64 n) {
+  return n > 0 && std::any_of(a, a + n, [](u64 w) { return w != 0; });
+}
 
 // The divisor d (nonzero) with its reciprocal.
 template <class W>
@@ -728,7 +733,8 @@ inline u64 div_3by2(u64 u2, u64 u1, u64 u0, const PairDivisor &dv) {
     --q;
     r += d;
   }
-  if (r >= d) [[unlikely]] ++q;
+  if (r >= d) [[unlikely]]
+    ++q;
   return q;
 }
 

@@ -20,7 +20,7 @@ inline constexpr uint64_t max_function_precision = lumval::precheck::kMaxSeriesP
 struct FunctionArguments {
   uint64_t n;
   uint64_t *r;
-  const uint64_t *x, *y;  // y: pow only
+  const uint64_t *x, *y;   // y: pow only
   uint64_t *work, *table;  // table: log, atan and pow
 };
 

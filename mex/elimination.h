@@ -19,8 +19,7 @@ namespace lumval::mex {
 // and p are exchanged over columns i and up (through a), and every row
 // below is updated with its multiplier, a true quotient; its column-i
 // element becomes +0, all words. Returns p.
-inline int64_t elimination_step(const RowMajor &M, int64_t i, int64_t n, uint64_t *a, uint64_t *b,
-                                bool singular_stop) {
+inline int64_t elimination_step(const RowMajor &M, int64_t i, int64_t n, uint64_t *a, uint64_t *b, bool singular_stop) {
   using namespace number;
   const int64_t c = M.cols, w = M.w;
   magnitude(a, M(i, i), w);

@@ -21,8 +21,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "flavour.h"
 #include "conversion/precheck.h"
+#include "flavour.h"
 #include "lumval.h"
 #include "mex_api.h"
 #include "stack.h"
@@ -93,9 +93,7 @@ constexpr int64_t integer_from(double x) {
 }
 
 // a + b, held at 2^64 - 1 instead of wrapping.
-constexpr uint64_t saturating_add(uint64_t a, uint64_t b) {
-  return a + b < a ? UINT64_MAX : a + b;
-}
+constexpr uint64_t saturating_add(uint64_t a, uint64_t b) { return a + b < a ? UINT64_MAX : a + b; }
 
 // ---- the frame -------------------------------------------------------------
 
@@ -121,8 +119,7 @@ struct Frame {
     raise(what, message);
   }
 
-  [[noreturn]] void fail(const char *what, const char *format, ...) const
-      LUMVAL_MEX_PRINTF(3, 4) {
+  [[noreturn]] void fail(const char *what, const char *format, ...) const LUMVAL_MEX_PRINTF(3, 4) {
     va_list args;
     va_start(args, format);
     vraise(what, format, args);
@@ -151,8 +148,7 @@ struct Frame {
   // The call must have at least `count` right-hand arguments, named in `names`.
   void need_arguments(int count, const char *names) const {
     if (nrhs < count)
-      fail("nrhs", "%s needs %d argument%s (%s), got %d", gateway, count, count == 1 ? "" : "s",
-           names, nrhs);
+      fail("nrhs", "%s needs %d argument%s (%s), got %d", gateway, count, count == 1 ? "" : "s", names, nrhs);
   }
 
   const mxArray *arg(int i) const { return prhs[i]; }
@@ -162,8 +158,7 @@ struct Frame {
   void plain(int i, const char *name) const {
     const mxArray *a = arg(i);
     if (!(mxIsNumeric(a) || mxIsChar(a) || mxIsLogical(a)) || mxIsSparse(a))
-      fail("class", "argument %d (%s) must be a full numeric, char or logical array", i + 1,
-           name);
+      fail("class", "argument %d (%s) must be a full numeric, char or logical array", i + 1, name);
   }
 
   // Storage of at least `words` 64-bit words (elements x element size bytes);
@@ -171,21 +166,17 @@ struct Frame {
   uint64_t *storage(int i, const char *name, uint64_t words, const char *rule) const {
     plain(i, name);
     const mxArray *a = arg(i);
-    const unsigned __int128 bytes =
-        static_cast<unsigned __int128>(mxGetNumberOfElements(a)) * mxGetElementSize(a);
+    const unsigned __int128 bytes = static_cast<unsigned __int128>(mxGetNumberOfElements(a)) * mxGetElementSize(a);
     if (bytes < static_cast<unsigned __int128>(words) * 8 || (words > 0 && mxGetData(a) == nullptr)) {
-      const unsigned long long have =
-          bytes > UINT64_MAX ? UINT64_MAX : static_cast<unsigned long long>(bytes);
-      fail("size", "argument %d (%s) must hold at least %llu word%s of 64 bits (%s); it holds %llu bytes",
-           i + 1, name, static_cast<unsigned long long>(words), words == 1 ? "" : "s", rule, have);
+      const unsigned long long have = bytes > UINT64_MAX ? UINT64_MAX : static_cast<unsigned long long>(bytes);
+      fail("size", "argument %d (%s) must hold at least %llu word%s of 64 bits (%s); it holds %llu bytes", i + 1, name,
+           static_cast<unsigned long long>(words), words == 1 ? "" : "s", rule, have);
     }
     return static_cast<uint64_t *>(mxGetData(a));
   }
 
   // Storage of one number of precision n: n+1 words.
-  uint64_t *number(int i, const char *name, uint64_t n) const {
-    return storage(i, name, saturating_add(n, 1), "n+1");
-  }
+  uint64_t *number(int i, const char *name, uint64_t n) const { return storage(i, name, saturating_add(n, 1), "n+1"); }
 
   // The vector and matrix gateways count elements, rows, columns and words in
   // signed 32-bit counters: every size, element count and word count of a
@@ -211,8 +202,7 @@ struct Frame {
   // ((w+1) words each), in fewer than 2^31 words. `rule` says where the
   // count comes from, e.g. "m*k numbers of w+1 words".
   uint64_t *run(int i, const char *name, uint64_t numbers, uint64_t w, const char *rule) const {
-    const unsigned __int128 words =
-        static_cast<unsigned __int128>(numbers) * (static_cast<unsigned __int128>(w) + 1);
+    const unsigned __int128 words = static_cast<unsigned __int128>(numbers) * (static_cast<unsigned __int128>(w) + 1);
     if (words > max_run_count)
       fail("size", "argument %d (%s) must fit in fewer than 2^31 words, got %llu (%s)", i + 1, name,
            static_cast<unsigned long long>(words > UINT64_MAX ? UINT64_MAX : words), rule);
@@ -238,8 +228,7 @@ struct Frame {
   // The first element of a scalar argument, as a double.
   double scalar(int i, const char *name) const {
     plain(i, name);
-    if (mxGetNumberOfElements(arg(i)) == 0)
-      fail("class", "argument %d (%s) must not be empty", i + 1, name);
+    if (mxGetNumberOfElements(arg(i)) == 0) fail("class", "argument %d (%s) must not be empty", i + 1, name);
     return mxGetScalar(arg(i));
   }
 
@@ -248,8 +237,7 @@ struct Frame {
   // A precision from lo to hi. With `need`, the stack that the library's
   // scratch takes at precision n (stack.h), also one whose scratch fits the
   // stack budget of a gateway call.
-  uint64_t precision(int i, const char *name, uint64_t lo, uint64_t hi,
-                     uint64_t (*need)(uint64_t) = nullptr) const {
+  uint64_t precision(int i, const char *name, uint64_t lo, uint64_t hi, uint64_t (*need)(uint64_t) = nullptr) const {
     const uint64_t n = count(i, name);
     const bool fits = need == nullptr || stack::fits(need(n));
     if (n >= lo && n <= hi && fits) return n;
@@ -264,8 +252,7 @@ struct Frame {
            i + 1, name, static_cast<unsigned long long>(lo), static_cast<unsigned long long>(hi),
            static_cast<unsigned long long>(n), static_cast<unsigned long long>(stack::budget / 1024));
     fail("precision", "argument %d (%s) must be a precision from %llu to %llu, got %llu", i + 1, name,
-         static_cast<unsigned long long>(lo), static_cast<unsigned long long>(hi),
-         static_cast<unsigned long long>(n));
+         static_cast<unsigned long long>(lo), static_cast<unsigned long long>(hi), static_cast<unsigned long long>(n));
   }
 
   int32_t option(int i, const char *name) const { return option_from(scalar(i, name)); }
@@ -295,8 +282,8 @@ struct Frame {
   size_t copy_text(int i, const char *name, char *buffer) const {
     const size_t characters = mxGetNumberOfElements(arg(i));
     length(characters < text_buffer_bytes && api::get_string(arg(i), buffer, text_buffer_bytes) == 0,
-           "argument %d (%s) must be a text of at most %zu characters, got %zu", i + 1, name,
-           text_buffer_bytes - 1, characters);
+           "argument %d (%s) must be a text of at most %zu characters, got %zu", i + 1, name, text_buffer_bytes - 1,
+           characters);
     return characters;
   }
 };
@@ -311,8 +298,8 @@ using RoundedOperation = uint64_t (*)(uint64_t *, const uint64_t *, const uint64
 
 // add, sub, mul, div: z = x op y rounded to nearest, in place. `need` is the
 // operation's stack at precision n (null: none that grows with n).
-inline void rounded_operation(const char *gateway, RoundedOperation operation,
-                              uint64_t (*need)(uint64_t), int nrhs, const mxArray *prhs[]) {
+inline void rounded_operation(const char *gateway, RoundedOperation operation, uint64_t (*need)(uint64_t), int nrhs,
+                              const mxArray *prhs[]) {
   const Frame f{gateway, nrhs, prhs};
   f.need_arguments(4, "z, x, y, n");
   const uint64_t n = f.precision(3, "n", 1, UINT64_MAX, need);
@@ -336,8 +323,8 @@ inline uint64_t formatted_bytes(bool scientific, uint64_t p, int64_t e10) {
   return saturating_add(static_cast<uint64_t>(e10), p + 5);
 }
 
-inline void format_gateway(const char *gateway, bool scientific, Formatter formatter,
-                           mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
+inline void format_gateway(const char *gateway, bool scientific, Formatter formatter, mxArray *plhs[], int nrhs,
+                           const mxArray *prhs[]) {
   const Frame f{gateway, nrhs, prhs};
   f.need_arguments(3, "control, d, e");
   const uint64_t control = f.raw_word(0, "control");
@@ -351,8 +338,8 @@ inline void format_gateway(const char *gateway, bool scientific, Formatter forma
   f.length(bytes <= text_buffer_bytes,
            "arguments 1 and 3 (control, e): %llu decimal places with the decimal exponent %lld need "
            "a text of up to %llu bytes; the limit is %llu",
-           static_cast<unsigned long long>(places), static_cast<long long>(e10),
-           static_cast<unsigned long long>(bytes), static_cast<unsigned long long>(text_buffer_bytes));
+           static_cast<unsigned long long>(places), static_cast<long long>(e10), static_cast<unsigned long long>(bytes),
+           static_cast<unsigned long long>(text_buffer_bytes));
   static_assert(stack::fits(stack::text_buffer + stack::formatter));
   char text[text_buffer_bytes];
   std::memset(text, 0, sizeof text);

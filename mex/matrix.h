@@ -28,8 +28,7 @@ inline uint64_t arithmetic_and_square_root(uint64_t n) {
 // nothing else that needs releasing when it asks.
 inline uint64_t *scratch(const Frame &f, uint64_t words) {
   void *p = words <= SIZE_MAX / 8 ? std::calloc(words == 0 ? 1 : words, 8) : nullptr;
-  if (p == nullptr)
-    f.fail("memory", "cannot allocate %llu words of scratch", static_cast<unsigned long long>(words));
+  if (p == nullptr) f.fail("memory", "cannot allocate %llu words of scratch", static_cast<unsigned long long>(words));
   return static_cast<uint64_t *>(p);
 }
 

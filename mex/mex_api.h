@@ -33,8 +33,7 @@ inline int get_string(const mxArray *a, char *buffer, size_t length) {
   return mxGetString(a, buffer, static_cast<mwSize>(length));
 }
 
-inline mxArray *create_numeric_array(mwSize ndim, const mwSize *dims, mxClassID class_id,
-                                     mxComplexity complexity) {
+inline mxArray *create_numeric_array(mwSize ndim, const mwSize *dims, mxClassID class_id, mxComplexity complexity) {
   return mxCreateNumericArray(ndim, dims, class_id, complexity);
 }
 
@@ -62,11 +61,9 @@ bool mxIsSparse(const mxArray *array);
 int mxGetString(const mxArray *array, char *buffer, mwSize length);
 mxArray *mxCreateString(const char *text);
 mxArray *mxCreateDoubleScalar(double value);
-mxArray *mxCreateNumericArray(mwSize ndim, const mwSize *dims, mxClassID class_id,
-                              mxComplexity complexity);
+mxArray *mxCreateNumericArray(mwSize ndim, const mwSize *dims, mxClassID class_id, mxComplexity complexity);
 int mxGetString_730(const mxArray *array, char *buffer, mwSize length);
-mxArray *mxCreateNumericArray_730(mwSize ndim, const mwSize *dims, mxClassID class_id,
-                                  mxComplexity complexity);
+mxArray *mxCreateNumericArray_730(mwSize ndim, const mwSize *dims, mxClassID class_id, mxComplexity complexity);
 [[noreturn]] void mexErrMsgIdAndTxt(const char *identifier, const char *format, ...);
 
 }  // extern "C"
@@ -84,8 +81,7 @@ inline int get_string(const mxArray *a, char *buffer, size_t length) {
   return mxGetString_730(a, buffer, length);
 }
 
-inline mxArray *create_numeric_array(mwSize ndim, const mwSize *dims, mxClassID class_id,
-                                     mxComplexity complexity) {
+inline mxArray *create_numeric_array(mwSize ndim, const mwSize *dims, mxClassID class_id, mxComplexity complexity) {
   if constexpr (flavour_linux) return mxCreateNumericArray(ndim, dims, class_id, complexity);
   return mxCreateNumericArray_730(ndim, dims, class_id, complexity);
 }

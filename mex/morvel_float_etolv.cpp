@@ -21,8 +21,7 @@ const char *stop_reason(const char *text, const lumval::detail::ExpressionResult
   } else if (ch == '#' || ch == '@' || ch == '.' || ch == 'e' || ch == 'E' || (ch >= '0' && ch <= '9')) {
     std::snprintf(reason, sizeof reason, "the operand at character %zu follows an operand", position);
   } else {
-    std::snprintf(reason, sizeof reason, "character %zu ('%c') is not part of an expression (no blanks)",
-                  position, ch);
+    std::snprintf(reason, sizeof reason, "character %zu ('%c') is not part of an expression (no blanks)", position, ch);
   }
   return reason;
 }

@@ -30,7 +30,8 @@ struct Qr {
 
   void factor() const {
     for (int64_t k = 0; k < n; ++k) {
-      h.norm(norm, [&](int64_t i) { return A(i, k); }, k, m, norm);
+      h.norm(
+          norm, [&](int64_t i) { return A(i, k); }, k, m, norm);
       if (!is_zero(norm)) {
         if (is_negative(A(k, k))) negate(norm);
         for (int64_t i = k; i < m; ++i) morvel_float_div(A(i, k), A(i, k), norm, w);
@@ -58,9 +59,12 @@ struct Qr {
     const int64_t mn = m < n ? m : n;
     for (int64_t i = 0; i < mn; ++i)
       for (int64_t j = 0; j < n; ++j) {
-        if (i < j) copy_number(R(i, j), A(i, j), w);
-        else if (i == j) copy_number(R(i, j), diag(i), w);
-        else clear(R(i, j), w);
+        if (i < j)
+          copy_number(R(i, j), A(i, j), w);
+        else if (i == j)
+          copy_number(R(i, j), diag(i), w);
+        else
+          clear(R(i, j), w);
       }
   }
 
@@ -104,7 +108,9 @@ LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mx
   set_one(qr.one, w);
   qr.factor();
   if (want_q) qr.form_q(RowMajor{q, static_cast<int64_t>(n), static_cast<int64_t>(w)});
-  if (want_r) qr.form_r(RowMajor{r, static_cast<int64_t>(n), static_cast<int64_t>(w)});
-  else qr.pack();
+  if (want_r)
+    qr.form_r(RowMajor{r, static_cast<int64_t>(n), static_cast<int64_t>(w)});
+  else
+    qr.pack();
   std::free(block);
 }

@@ -75,7 +75,8 @@ struct Svd {
     const int64_t steps = nc > nr ? nc : nr;
     for (int64_t k = 0; k < steps; ++k) {
       if (k < nc) {  // column reflection
-        norm(S(k), [&](int64_t i) { return A(i, k); }, k, m);
+        norm(
+            S(k), [&](int64_t i) { return A(i, k); }, k, m);
         if (!is_zero(S(k))) {
           if (A(k, k)[0] & sign_bit) negate(S(k));
           for (int64_t i = k; i < m; ++i) morvel_float_div(A(i, k), A(i, k), S(k), w);
@@ -90,7 +91,8 @@ struct Svd {
       if (want_u && k < nc)
         for (int64_t i = k; i < m; ++i) copy_number(U(i, k), A(i, k), w);
       if (k < nr) {  // row reflection
-        norm(E(k), [&](int64_t i) { return E(i); }, k + 1, n);
+        norm(
+            E(k), [&](int64_t i) { return E(i); }, k + 1, n);
         if (!is_zero(E(k))) {
           if (E(k + 1)[0] & sign_bit) negate(E(k));
           for (int64_t i = k + 1; i < n; ++i) morvel_float_div(E(i), E(i), E(k), w);
@@ -222,8 +224,10 @@ struct Svd {
     uint64_t *q = T(kTerm);
     morvel_float_mul(a, b, c, w);
     morvel_float_mul(q, d, e_, w);
-    if (subtract) morvel_float_sub(a, a, q, w);
-    else morvel_float_add(a, a, q, w);
+    if (subtract)
+      morvel_float_sub(a, a, q, w);
+    else
+      morvel_float_add(a, a, q, w);
   }
 
   // Case 3: one implicit-shift QR step on the block k..p-1.
@@ -288,8 +292,10 @@ struct Svd {
   void converge(int64_t k) const {
     uint64_t *x = S(k);
     if (static_cast<int64_t>(x[0]) <= 0) {
-      if (x[0] & sign_bit) negate(x);
-      else clear(x, w);
+      if (x[0] & sign_bit)
+        negate(x);
+      else
+        clear(x, w);
       if (want_v)
         for (int64_t i = 0; i < n; ++i) negate(V(i, k));
     }
@@ -323,15 +329,19 @@ struct Svd {
         int64_t h = p - 1;
         for (; h > k; --h) {
           magnitude(mag_b, E(h), w);
-          if (h == k + 1) clear(mag_c, w);
-          else magnitude(mag_c, E(h - 1), w);
+          if (h == k + 1)
+            clear(mag_c, w);
+          else
+            magnitude(mag_c, E(h - 1), w);
           if (negligible(S(h), mag_b, mag_c)) {
             S(h)[0] = 0;
             break;
           }
         }
-        if (h == k) kase = 3;
-        else if (h == p - 1) kase = 1;
+        if (h == k)
+          kase = 3;
+        else if (h == p - 1)
+          kase = 1;
         else {
           kase = 2;
           k = h;
@@ -339,8 +349,12 @@ struct Svd {
       }
       ++k;
       switch (kase) {
-        case 1: deflate(k, p); break;
-        case 2: split(k, p); break;
+        case 1:
+          deflate(k, p);
+          break;
+        case 2:
+          split(k, p);
+          break;
         case 3:
           if (++qr_steps > bound) return false;
           qr_step(k, p);

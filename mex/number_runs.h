@@ -81,8 +81,7 @@ inline void reduce_columns(const char *gateway, const Operation &op, int nrhs, c
   const uint64_t r = f.size(2, "r");
   const uint64_t c = f.size(3, "c");
   uint64_t *out = f.run(0, "out", c, w, "c numbers of w+1 words");
-  const uint64_t *a =
-      f.run(1, "A", c == 0 ? 0 : r == 0 ? 1 : r * c, w, "r*c numbers of w+1 words, one when r is 0");
+  const uint64_t *a = f.run(1, "A", c == 0 ? 0 : r == 0 ? 1 : r * c, w, "r*c numbers of w+1 words, one when r is 0");
   for (uint64_t j = 0; j < c; ++j) {
     uint64_t *o = nth(out, j, w);
     const uint64_t *column = nth(a, j * r, w);
@@ -101,8 +100,8 @@ inline void elementwise(const char *gateway, const Operation &op, bool vector, i
   const uint64_t len = f.size(3, "len");
   uint64_t *out = f.run(0, "out", len, w, "len numbers of w+1 words");
   const uint64_t *x = f.run(1, "x", len, w, "len numbers of w+1 words");
-  const uint64_t *y = vector ? f.run(2, "y", len, w, "len numbers of w+1 words")
-                             : f.run(2, "s", len > 0 ? 1 : 0, w, "w+1");
+  const uint64_t *y =
+      vector ? f.run(2, "y", len, w, "len numbers of w+1 words") : f.run(2, "s", len > 0 ? 1 : 0, w, "w+1");
   if (!vector && len > 1) f.apart(0, "out", 2, "s");
   for (uint64_t i = 0; i < len; ++i)
     op.call(nth(out, i, w), nth(x, i, w), vector ? nth(y, i, w) : y, static_cast<int64_t>(w));

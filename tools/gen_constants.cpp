@@ -39,11 +39,11 @@ using Array = std::vector<u64>;
 constexpr u64 kBias = 0x3FFFFFFFFFFFFFFFull;  // exponent bias of the number format
 
 constexpr int64_t kTableWords = 1025;
-constexpr int64_t kKept = 1023;                // significant fraction words of a table
-constexpr int64_t kGuard = 4;                  // working words below them
-constexpr int64_t kFrac = kKept + kGuard;      // working fraction words
-constexpr int64_t kW = kFrac + 1;              // working width: integer word + fraction
-constexpr double kMaxError = 0x1p180;          // far below one guard word's weight above the last
+constexpr int64_t kKept = 1023;            // significant fraction words of a table
+constexpr int64_t kGuard = 4;              // working words below them
+constexpr int64_t kFrac = kKept + kGuard;  // working fraction words
+constexpr int64_t kW = kFrac + 1;          // working width: integer word + fraction
+constexpr double kMaxError = 0x1p180;      // far below one guard word's weight above the last
 
 // The one word of a table that is not the truncated expansion: word 1023 of
 // gamma carries ten more than the truncation gives there.
@@ -204,7 +204,8 @@ LogBound lb_scale(LogBound a, double lg_factor) {
 double lg_low(const Array &a) {
   const size_t i = static_cast<size_t>(first_nonzero_word(a));
   if (i == a.size()) fail("lg_low: zero");
-  const double lead = static_cast<double>(a[i]) + (i + 1 < a.size() ? std::ldexp(static_cast<double>(a[i + 1]), -64) : 0);
+  const double lead =
+      static_cast<double>(a[i]) + (i + 1 < a.size() ? std::ldexp(static_cast<double>(a[i + 1]), -64) : 0);
   return std::log2(lead) + 64.0 * static_cast<double>(a.size() - 1 - i) - 1e-6;
 }
 

@@ -26,8 +26,8 @@ struct Table {
 };
 
 constexpr Table kTables[] = {
-    {"taylor_sin", morvel_taylor_tranc_sin_calc}, {"taylor_cos", morvel_taylor_tranc_cos_calc},
-    {"taylor_exp", morvel_taylor_tranc_exp_calc}, {"taylor_log", morvel_taylor_tranc_log_calc},
+    {"taylor_sin", morvel_taylor_tranc_sin_calc},   {"taylor_cos", morvel_taylor_tranc_cos_calc},
+    {"taylor_exp", morvel_taylor_tranc_exp_calc},   {"taylor_log", morvel_taylor_tranc_log_calc},
     {"taylor_atan", morvel_taylor_tranc_atan_calc},
 };
 
@@ -65,8 +65,7 @@ int main(int argc, char **argv) {
       for (int column = 0; column < kTaylorColumns; ++column) {
         const int64_t v = entry(t, row, column);
         if (v < 0 || v > 0xFFFF) {
-          std::fprintf(stderr, "gen_taylor_tables: %s[%d][%d] = %" PRId64 " does not fit\n", t.name, row,
-                       column, v);
+          std::fprintf(stderr, "gen_taylor_tables: %s[%d][%d] = %" PRId64 " does not fit\n", t.name, row, column, v);
           std::fclose(f);
           std::remove(tmp);
           return 1;

@@ -3,7 +3,8 @@
 # the optimised build with every test first; the macOS flavour's library and
 # unit tests, built and run on Linux; the Windows build, cross-compiled with
 # mingw-w64 and run under Wine, once; then the unit tests again under ASan and
-# UBSan, built once with g++ and once with clang. Every build turns compiler
+# UBSan, built once with g++ and once with clang. The sources are checked
+# against .clang-format first. Every build turns compiler
 # warnings into errors. The macOS and Windows runs compare their calls with
 # the Linux build's records (build/calls-linux.txt, build/gateway_calls-linux.txt).
 # LUMVAL_JOBS sets the parallelism (default: every core).
@@ -11,6 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
 jobs=${LUMVAL_JOBS:-$(nproc)}
+bash tools/format.sh --check
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DLUMVAL_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"

@@ -82,9 +82,7 @@ int main(int argc, char **argv) {
     const auto x = random_words(rng, s), y = random_words(rng, s);
     std::vector<u64> ws(static_cast<size_t>(engine_workspace_words(s)));
     const auto [te, tt] = race([&] { engine_product(ws.data(), x.data(), y.data(), s); },
-                               [&] {
-                                 LUMVAL_WITH_WORDS(toom3_product, ws.data(), x.data(), y.data(), s);
-                               });
+                               [&] { LUMVAL_WITH_WORDS(toom3_product, ws.data(), x.data(), y.data(), s); });
     std::fprintf(stderr, "    %lld: engine %.0f ns, toom %.0f ns\n", static_cast<long long>(s), te, tt);
     return tt < te;
   });

@@ -35,12 +35,28 @@ TEST(Atolv, SameWordsAsTheLiteralItStartsWith) {
   struct Case {
     const char *text, *same_as;
   } cases[] = {
-      {" \t- \t12.5", "-12.5"}, {"12.5xyz", "12.5"}, {"1.2.3", "1.2"},       {"1e5x", "1e5"},
-      {"1e", "1"},              {"1e+", "1"},        {"1e-", "1"},           {"1E3", "1000"},
-      {"0.00123", "1.23e-3"},   {"5.", "5"},         {".5", "0.5"},          {"+7", "7"},
-      {"000123.4", "1234e-1"},  {"1e+05", "1e5"},    {"10e-1", "1"},         {"0.1e1", "1"},
-      {"1e0000000000000000000000000005", "1e5"},     {"-2.5E-0", "-2.5"},    {"12 3", "12"},
-      {"7e1.5", "70"},          {"3\n", "3"},        {"31415926535897932384626433832795e-31", "3.1415926535897932384626433832795"},
+      {" \t- \t12.5", "-12.5"},
+      {"12.5xyz", "12.5"},
+      {"1.2.3", "1.2"},
+      {"1e5x", "1e5"},
+      {"1e", "1"},
+      {"1e+", "1"},
+      {"1e-", "1"},
+      {"1E3", "1000"},
+      {"0.00123", "1.23e-3"},
+      {"5.", "5"},
+      {".5", "0.5"},
+      {"+7", "7"},
+      {"000123.4", "1234e-1"},
+      {"1e+05", "1e5"},
+      {"10e-1", "1"},
+      {"0.1e1", "1"},
+      {"1e0000000000000000000000000005", "1e5"},
+      {"-2.5E-0", "-2.5"},
+      {"12 3", "12"},
+      {"7e1.5", "70"},
+      {"3\n", "3"},
+      {"31415926535897932384626433832795e-31", "3.1415926535897932384626433832795"},
   };
   for (int64_t n : {1, 4}) {
     for (const Case &c : cases) EXPECT_EQ(read(c.text, n), read(c.same_as, n)) << "'" << c.text << "' n=" << n;
@@ -76,14 +92,14 @@ TEST(Atolv, OverflowAndUnderflow) {
     const char *text;
     const Words &want;
   } cases[] = {
-      {"1e1389000000000000000", pinf},                    // just above the largest finite number
+      {"1e1389000000000000000", pinf},  // just above the largest finite number
       {"-1e1389000000000000000", minf},
-      {"1e-1389000000000000000", pzero},                  // a tiny literal: a zero of its sign
+      {"1e-1389000000000000000", pzero},  // a tiny literal: a zero of its sign
       {"-1e-1389000000000000000", mzero},
-      {"1e5000000000000000000", pinf},                    // N log2 10 no longer fits 64 bits
+      {"1e5000000000000000000", pinf},  // N log2 10 no longer fits 64 bits
       {"-1e-5000000000000000000", mzero},
       {"1e9223372036854775807", pinf},
-      {"1e9223372036854775808", pinf},                    // beyond the signed 64-bit range
+      {"1e9223372036854775808", pinf},  // beyond the signed 64-bit range
       {"-5e99999999999999999999999999999999999", minf},
       {"5e-99999999999999999999999999999999999", pzero},
       {"-0.000001e-99999999999999999999999999", mzero},
@@ -152,12 +168,9 @@ TEST(Atolv, VeryLongLiterals) {
   struct Case {
     std::string text, same_as;
   } cases[] = {
-      {join({"1", zeros(70000), ".5"}), "1e70000"},
-      {join({"-1", zeros(200000)}), "-1e200000"},
-      {join({"0.", zeros(100000), "1"}), "1e-100001"},
-      {join({zeros(150000), "42e3"}), "42000"},
-      {join({"7", zeros(80000), "e-80000"}), "7"},
-      {join({"3.", std::string(100000, '9'), "e2"}), "400"},
+      {join({"1", zeros(70000), ".5"}), "1e70000"},    {join({"-1", zeros(200000)}), "-1e200000"},
+      {join({"0.", zeros(100000), "1"}), "1e-100001"}, {join({zeros(150000), "42e3"}), "42000"},
+      {join({"7", zeros(80000), "e-80000"}), "7"},     {join({"3.", std::string(100000, '9'), "e2"}), "400"},
   };
   for (const Case &c : cases) EXPECT_EQ(read(c.text, n), read(c.same_as, n)) << c.same_as;
   // 300000 random digits read like their first 1000, with the exponent moved
@@ -238,11 +251,13 @@ TEST(Atolv, RandomLiteralsAgainstMpfr) {
     if (i % 5 == 0) s = join({"0.000", s});
     int64_t x = static_cast<int64_t>(rng() % 2000001) - 1000000;
     if (i % 3 == 1) x = static_cast<int64_t>(rng() % 61) - 30;
-    const std::string text = join({(rng() & 1) ? "-" : "", s, i % 7 != 0 ? "e" : "", i % 7 != 0 ? std::to_string(x) : ""});
+    const std::string text =
+        join({(rng() & 1) ? "-" : "", s, i % 7 != 0 ? "e" : "", i % 7 != 0 ? std::to_string(x) : ""});
     check_against_mpfr(text, n, st);
   }
   // the widest precision: with a decimal exponent of 0 the series is not needed
-  for (const char *text : {"1.234567890123456789e0", "-98765432109876543210987654321e-28"}) check_against_mpfr(text, 1022, st);
+  for (const char *text : {"1.234567890123456789e0", "-98765432109876543210987654321e-28"})
+    check_against_mpfr(text, 1022, st);
   EXPECT_LT(st.near_midpoint, 3) << "of " << st.cases;
 }
 
@@ -261,8 +276,8 @@ TEST(Atolv, ExactMidpointsAndPowersOfTwo) {
         mpz_add_ui(z, z, rng());
       }
       mpz_mul_2exp(z, z, 1);
-      mpz_add_ui(z, z, 1);               // the bit below the last one kept
-      mpz_mul_2exp(z, z, rng() % 20);    // still an integer
+      mpz_add_ui(z, z, 1);             // the bit below the last one kept
+      mpz_mul_2exp(z, z, rng() % 20);  // still an integer
       char *str = mpz_get_str(nullptr, 10, z);
       check_against_mpfr(str, n, st);
       free(str);

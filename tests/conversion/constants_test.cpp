@@ -1,14 +1,14 @@
 // The constant tables, word for word against MPFR, and the named constants.
-#include <gtest/gtest.h>
+#include "conversion/constants.h"
 
 #include <gmp.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
 #include <string>
 
 #include "child.h"
-#include "conversion/constants.h"
 #include "conversion/precheck.h"
 #include "lumval.h"
 #include "oracle.h"
@@ -18,7 +18,7 @@ namespace tables = lumval::tables;
 
 namespace {
 
-constexpr int64_t kKept = 1023;                 // significant fraction words
+constexpr int64_t kKept = 1023;                  // significant fraction words
 constexpr mpfr_prec_t kPrec = 64 * kKept + 256;  // well above the tables' bit count
 constexpr uint64_t kJunk = 0xDEADBEEFDEADBEEFull;
 
@@ -77,7 +77,8 @@ TEST(ConstantTables, EveryWordIsTheTruncatedValue) {
       {"pi", tables::pi, false, [](mpfr_ptr r) { pi_over(r, 1); }},
       {"pih", tables::pih, false, [](mpfr_ptr r) { pi_over(r, 2); }},
       {"piq", tables::piq, false, [](mpfr_ptr r) { pi_over(r, 4); }},
-      {"e", tables::e, false, [](mpfr_ptr r) {
+      {"e", tables::e, false,
+       [](mpfr_ptr r) {
          mpfr_set_ui(r, 1, MPFR_RNDN);
          mpfr_exp(r, r, MPFR_RNDZ);
        }},
@@ -87,11 +88,13 @@ TEST(ConstantTables, EveryWordIsTheTruncatedValue) {
       {"atan_q", tables::atan_q, false, [](mpfr_ptr r) { atan_of(r, 0.25); }},
       {"ln2", tables::ln2, true, [](mpfr_ptr r) { mpfr_const_log2(r, MPFR_RNDZ); }},
       {"ln_10", tables::ln_10, true, [](mpfr_ptr r) { log_of(r, 10); }},
-      {"log_2_10", tables::log_2_10, true, [](mpfr_ptr r) {
+      {"log_2_10", tables::log_2_10, true,
+       [](mpfr_ptr r) {
          mpfr_set_ui(r, 10, MPFR_RNDN);
          mpfr_log2(r, r, MPFR_RNDZ);
        }},
-      {"log_10_2", tables::log_10_2, true, [](mpfr_ptr r) {
+      {"log_10_2", tables::log_10_2, true,
+       [](mpfr_ptr r) {
          mpfr_set_ui(r, 2, MPFR_RNDN);
          mpfr_log10(r, r, MPFR_RNDZ);
        }},
@@ -124,10 +127,9 @@ TEST(Ctolv, EveryNameSelectsItsTable) {
     const char *name;
     const uint64_t *table;
   } cases[] = {
-      {"PI", tables::pi},          {"pi", tables::pi},           {"E", tables::e},
-      {"e", tables::e},            {"NAPIER", tables::e},        {"napier", tables::e},
-      {"LN10", tables::ln10},      {"ln10", tables::ln10},       {"LN2", tables::morvel_ln2},
-      {"ln2", tables::morvel_ln2}, {"atan_h", tables::atan_h},   {"atan_q", tables::atan_q},
+      {"PI", tables::pi},          {"pi", tables::pi},          {"E", tables::e},           {"e", tables::e},
+      {"NAPIER", tables::e},       {"napier", tables::e},       {"LN10", tables::ln10},     {"ln10", tables::ln10},
+      {"LN2", tables::morvel_ln2}, {"ln2", tables::morvel_ln2}, {"atan_h", tables::atan_h}, {"atan_q", tables::atan_q},
       {"G", tables::gamma},        {"g", tables::gamma},
   };
   for (const Case &c : cases) {
@@ -177,8 +179,8 @@ TEST(Ctolv, UnknownNameEndsTheProcess) {
   struct Case {
     std::string name;
     int64_t n;
-  } cases[] = {{"Pi", 2}, {"pI", 2}, {" pi", 2}, {"pi ", 2}, {"", 2}, {"Napier", 2},
-               {"PI\t", 1}, {"gamma", 3}, {"p", 3}, {"ln", 0}, {"Pi", -1}};
+  } cases[] = {{"Pi", 2},   {"pI", 2},    {" pi", 2}, {"pi ", 2}, {"", 2},   {"Napier", 2},
+               {"PI\t", 1}, {"gamma", 3}, {"p", 3},   {"ln", 0},  {"Pi", -1}};
   for (const Case &c : cases) {
     const ChildResult r = run_in_child([&] {
       uint64_t d[4];
@@ -214,7 +216,7 @@ TEST(ConstantTable, LookupWithoutEndingTheProcess) {
     size_t length;
     const uint64_t *table;
   } cases[] = {
-      {"pix", 2, tables::pi}, {"NAPIER!", 6, tables::e}, {"pi", 1, nullptr}, {"", 0, nullptr},
+      {"pix", 2, tables::pi}, {"NAPIER!", 6, tables::e}, {"pi", 1, nullptr},  {"", 0, nullptr},
       {"Pi", 2, nullptr},     {"pi ", 3, nullptr},       {"g\0", 2, nullptr},
   };
   for (const Case &c : cases) EXPECT_EQ(lumval::detail::constant_table(c.text, c.length), c.table) << c.text;

@@ -39,10 +39,10 @@ TEST(Dtolv, EveryClass) {
       {bits_of(1.5), {0x3FFFFFFFFFFFFFFFull, 0x8000000000000000ull, 0, 0}},
       {bits_of(0.0), {0, 0, 0, 0}},
       {bits_of(-0.0), {0x8000000000000000ull, 0, 0, 0}},
-      {1, {0x3FFFFFFFFFFFFBCDull, 0, 0, 0}},                           // 2^-1074
+      {1, {0x3FFFFFFFFFFFFBCDull, 0, 0, 0}},                                          // 2^-1074
       {0x8000000000000003ull, {0xBFFFFFFFFFFFFBCEull, 0x8000000000000000ull, 0, 0}},  // -3 * 2^-1074
       {0x000FFFFFFFFFFFFFull, {0x3FFFFFFFFFFFFC00ull, 0xFFFFFFFFFFFFE000ull, 0, 0}},  // largest subnormal
-      {0x0010000000000000ull, {0x3FFFFFFFFFFFFC01ull, 0, 0, 0}},                    // smallest normal
+      {0x0010000000000000ull, {0x3FFFFFFFFFFFFC01ull, 0, 0, 0}},                      // smallest normal
       {0x7FEFFFFFFFFFFFFFull, {0x40000000000003FEull, 0xFFFFFFFFFFFFF000ull, 0, 0}},  // largest finite
       {0x7FF0000000000000ull, {0x7FFFFFFFFFFFFFFFull, kOnes, kOnes, kOnes}},
       {0xFFF0000000000000ull, {0xFFFFFFFFFFFFFFFFull, kOnes, kOnes, kOnes}},
@@ -86,12 +86,20 @@ TEST(Dtolv, LowPrecisionsStayInsideTheDestination) {
 // Every double class survives the way there and back, at any precision.
 TEST(Dtolv, RoundTrip) {
   Rng rng(3);
-  std::vector<uint64_t> doubles = {0, kSign, 1, kSign | 1, 0x000FFFFFFFFFFFFFull, 0x0010000000000000ull,
-                                   0x7FEFFFFFFFFFFFFFull, 0x7FF0000000000000ull, 0xFFF0000000000000ull,
-                                   bits_of(1.0), bits_of(-0.1)};
+  std::vector<uint64_t> doubles = {0,
+                                   kSign,
+                                   1,
+                                   kSign | 1,
+                                   0x000FFFFFFFFFFFFFull,
+                                   0x0010000000000000ull,
+                                   0x7FEFFFFFFFFFFFFFull,
+                                   0x7FF0000000000000ull,
+                                   0xFFF0000000000000ull,
+                                   bits_of(1.0),
+                                   bits_of(-0.1)};
   for (int i = 0; i < 3000; ++i) {
     uint64_t b = rng();
-    if (i % 3 == 0) b &= 0x800FFFFFFFFFFFFFull;  // subnormal (or zero)
+    if (i % 3 == 0) b &= 0x800FFFFFFFFFFFFFull;                          // subnormal (or zero)
     if ((b & 0x7FF0000000000000ull) == 0x7FF0000000000000ull) continue;  // NaN or infinity
     doubles.push_back(b);
   }
@@ -116,10 +124,10 @@ TEST(Lvtod, RoundingBoundaries) {
     Words x;
     uint64_t bits;
   } cases[] = {
-      {number(false, 0, 0x800), bits_of(1.0 + 0x1p-52)},                  // a half goes up
-      {number(true, 0, 0x800), bits_of(-1.0 - 0x1p-52)},                  // ... away from zero
-      {number(false, 0, 0x7FF, kOnes), bits_of(1.0)},                     // below a half: down
-      {number(false, 0, 0xFFFFFFFFFFFFF800ull), bits_of(2.0)},            // carry into the exponent
+      {number(false, 0, 0x800), bits_of(1.0 + 0x1p-52)},        // a half goes up
+      {number(true, 0, 0x800), bits_of(-1.0 - 0x1p-52)},        // ... away from zero
+      {number(false, 0, 0x7FF, kOnes), bits_of(1.0)},           // below a half: down
+      {number(false, 0, 0xFFFFFFFFFFFFF800ull), bits_of(2.0)},  // carry into the exponent
       {number(false, 1023, 0xFFFFFFFFFFFFF7FFull, kOnes), bits_of(dmax)},
       {number(false, 1023, 0xFFFFFFFFFFFFF800ull), bits_of(inf)},
       {number(true, 1023, 0xFFFFFFFFFFFFF800ull), bits_of(-inf)},
@@ -134,7 +142,7 @@ TEST(Lvtod, RoundingBoundaries) {
       {number(false, -1074, 0), bits_of(dmin_sub)},
       {number(false, -1074, 0x1000), 0x2},
       {number(false, -1074, 0xFFFFFFFFFFFFFFFFull), 0x2},
-      {number(false, -1075, 0x8000000000000000ull), 0},                   // 1.5 * 2^-1075
+      {number(false, -1075, 0x8000000000000000ull), 0},  // 1.5 * 2^-1075
       {number(true, -1075, 0x8000000000000000ull), kSign},
       {number(true, -5000, 0), kSign},
       {num(3, 0, {kOnes, kOnes, kOnes}), 0},

@@ -218,8 +218,8 @@ TEST(Etolv, LongTokens) {
   // hexadecimal text: the last 16 digits of each of the first n+1 fields
   Words hex_want = value("@3fffffffffffffff:8:0:7777777777777777:1", n), one = value("1", n);
   morvel_float_add(hex_want.data(), hex_want.data(), one.data(), n);
-  const std::string long_hex = cat({"@", std::string(70000, 'f'), "3fffffffffffffff:8:0:", std::string(80000, '7'),
-                                    ":1:2:3+1"});
+  const std::string long_hex =
+      cat({"@", std::string(70000, 'f'), "3fffffffffffffff:8:0:", std::string(80000, '7'), ":1:2:3+1"});
   EXPECT_EQ(eval(long_hex, n, zero).dest, hex_want);
   EXPECT_EQ(eval(cat({"@", std::string(100000, '0'), "1"}), n, zero).dest, value("@1", n));
   EXPECT_EQ(eval(cat({"@", std::string(50000, ':')}), n, zero).dest, value("@", n));
@@ -254,12 +254,15 @@ TEST(Etolv, MalformedTextsEndTheProcess) {
       {"#", "Unkown constant: #\n", ExpressionStatus::unknown_constant, 0},
       {"#PI2", "Unkown constant: #PI2\n", ExpressionStatus::unknown_constant, 0},
       {"#pi+#Pi", "Unkown constant: #Pi\n", ExpressionStatus::unknown_constant, 4},
-      {"2#nope", "Unkown constant: #nope\n", ExpressionStatus::unknown_constant, 1},  // an operand after an operand is still read
+      {"2#nope", "Unkown constant: #nope\n", ExpressionStatus::unknown_constant,
+       1},  // an operand after an operand is still read
       {"(1)#x", "Unkown constant: #x\n", ExpressionStatus::unknown_constant, 3},
       {"#pi_2", "Unkown constant: #pi_2\n", ExpressionStatus::unknown_constant, 0},
-      {cat({std::string(201, '('), "1", std::string(201, ')')}), "Too many nested ('s.\n", ExpressionStatus::too_deep, 200},
+      {cat({std::string(201, '('), "1", std::string(201, ')')}), "Too many nested ('s.\n", ExpressionStatus::too_deep,
+       200},
       {cat({std::string(10000, '('), "1"}), "Too many nested ('s.\n", ExpressionStatus::too_deep, 200},
-      {cat({std::string(10000, '('), std::string(10000, ')')}), "Too many nested ('s.\n", ExpressionStatus::too_deep, 200},
+      {cat({std::string(10000, '('), std::string(10000, ')')}), "Too many nested ('s.\n", ExpressionStatus::too_deep,
+       200},
       {cat({"#", std::string(100000, 'a')}), cat({"Unkown constant: #", std::string(65535, 'a'), "\n"}),
        ExpressionStatus::unknown_constant, 0},
   };

@@ -1,5 +1,7 @@
 // Decimal output: the digit array and decimal exponent of a number, the digit
 // writer, and scientific and fixed text.
+#include "conversion/format.h"
+
 #include <gmp.h>
 #include <gtest/gtest.h>
 
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "conversion/constants.h"
-#include "conversion/format.h"
 #include "lumval.h"
 #include "oracle.h"
 
@@ -336,8 +337,7 @@ TEST(FixedFormat, Layouts) {
   };
   for (const Case &c : cases) {
     EXPECT_EQ(fixed(c.flags, c.p, c.digits, c.e10), c.text)
-        << "flags=" << std::hex << c.flags << std::dec << " p=" << c.p << " digits=" << c.digits
-        << " e10=" << c.e10;
+        << "flags=" << std::hex << c.flags << std::dec << " p=" << c.p << " digits=" << c.digits << " e10=" << c.e10;
   }
 }
 
@@ -371,7 +371,10 @@ TEST(FixedFormat, LongTexts) {
       // one more: cut after kFixedCutDigits digits, not rounded
       {0, kFixedDigitBuffer - 1, 0, {{'9', 1}, {'.', 1}, {'9', kFixedCutDigits - 1}}},
       {kTrim, kFixedDigitBuffer - 1, 0, {{'9', 1}, {'.', 1}, {'9', kFixedCutDigits - 1}}},
-      {0, 10, kFixedDigitBuffer - 6, {{'9', kFixedDigitBuffer - 5}, {'.', 1}, {'9', kFixedCutDigits - kFixedDigitBuffer + 5}}},
+      {0,
+       10,
+       kFixedDigitBuffer - 6,
+       {{'9', kFixedDigitBuffer - 5}, {'.', 1}, {'9', kFixedCutDigits - kFixedDigitBuffer + 5}}},
       // integer part longer than the cut: its first digits, no point
       {kNeg, 2, 100000, {{'-', 1}, {'9', kFixedCutDigits}}},
       {kTrim, 65535, INT64_MAX, {{'9', kFixedCutDigits}}},
@@ -447,8 +450,8 @@ TEST(ConvertPow, ErrorBound) {
   struct Sample {
     int64_t n;
     int count;
-  } samples[] = {{1, 60}, {2, 60}, {3, 40}, {4, 40}, {6, 30}, {11, 30}, {19, 20}, {40, 10},
-                 {97, 5}, {256, 2}, {719, 1}, {720, 1}, {1022, 1}};
+  } samples[] = {{1, 60},  {2, 60}, {3, 40},  {4, 40},  {6, 30},  {11, 30}, {19, 20},
+                 {40, 10}, {97, 5}, {256, 2}, {719, 1}, {720, 1}, {1022, 1}};
   double worst = 0;
   for (const Sample &s : samples) {
     for (int i = 0; i < s.count; ++i) {
@@ -665,8 +668,7 @@ TEST(EndToEnd, MatchesMpfr) {
         Words dd = d;
         const size_t room = static_cast<size_t>(p + 30 + (e10 > 0 ? e10 : 0));
         if (is_fixed) {
-          EXPECT_EQ(format(morvel_fixed_format, control(sign, n + 2, p), dd, e10, room),
-                    mpfr_text("%.*Rf", p, x, n))
+          EXPECT_EQ(format(morvel_fixed_format, control(sign, n + 2, p), dd, e10, room), mpfr_text("%.*Rf", p, x, n))
               << "n=" << n << " p=" << p << " " << hex(x);
         } else {
           EXPECT_EQ(format(morvel_scientific_format, control(sign, n + 2, p), dd, e10, room),

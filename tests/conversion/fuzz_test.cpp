@@ -64,10 +64,39 @@ std::string digits(Rng &rng, size_t max_len) {
 }
 
 std::string expression_garbage(Rng &rng) {
-  static const char *const kPieces[] = {
-      "1",  "0",  "2.5", "1e5", "1e-300000", "9e999999999999", ".",    "e",   "E+",    "-",   "+",
-      "*",  "/",  ")",   "))",  "#pi",       "#e",             "#LN2", "#G",  "#atan_q", "@", "@3ff",
-      "@3fffffffffffffff:1", ":", " ", "\t", "x", "1.2.3", "0.0", "7fffffffffffffff", "@7fffffffffffffff", "-0", "(1)"};
+  static const char *const kPieces[] = {"1",
+                                        "0",
+                                        "2.5",
+                                        "1e5",
+                                        "1e-300000",
+                                        "9e999999999999",
+                                        ".",
+                                        "e",
+                                        "E+",
+                                        "-",
+                                        "+",
+                                        "*",
+                                        "/",
+                                        ")",
+                                        "))",
+                                        "#pi",
+                                        "#e",
+                                        "#LN2",
+                                        "#G",
+                                        "#atan_q",
+                                        "@",
+                                        "@3ff",
+                                        "@3fffffffffffffff:1",
+                                        ":",
+                                        " ",
+                                        "\t",
+                                        "x",
+                                        "1.2.3",
+                                        "0.0",
+                                        "7fffffffffffffff",
+                                        "@7fffffffffffffff",
+                                        "-0",
+                                        "(1)"};
   // pieces that can end the process ("(", "#", unknown names) come rarer
   static const char *const kRare[] = {"(", "#", "#xyz", "2(", "#p_i", "("};
   std::string s;

@@ -43,7 +43,7 @@ TEST(Htolv, Fields) {
       {"0123456789abcdef0", 0, {0x123456789abcdef0ull}},
       {"fffffffffffffffff", 0, {~0ull}},
       {"00000000000000000000000000000001", 0, {1}},
-      {"1:2:3:zz x", 2, {1, 2, 3}},       // the surplus field is never read
+      {"1:2:3:zz x", 2, {1, 2, 3}},  // the surplus field is never read
       {"1:2:3:", 2, {1, 2, 3}},
       {"7:8", 0, {7}},
       {"3fffffffffffffff:0000000000000000:0000000000000000", 2, {0x3FFFFFFFFFFFFFFFull, 0, 0}},
@@ -65,8 +65,8 @@ TEST(Htolv, RoundTripOfWrittenText) {
   for (int64_t n : {1, 2, 5, 40}) {
     for (int i = 0; i < 50; ++i) {
       Words x = random_number(rng, n);
-      if (i % 5 == 1) x[0] &= 0x8000000000000000ull;             // zero with meaningless mantissa
-      if (i % 5 == 2) x[0] |= 0x7FFFFFFFFFFFFFFFull;             // infinity pattern
+      if (i % 5 == 1) x[0] &= 0x8000000000000000ull;  // zero with meaningless mantissa
+      if (i % 5 == 2) x[0] |= 0x7FFFFFFFFFFFFFFFull;  // infinity pattern
       if (i % 5 == 3) x[0] = structured_word(rng);
       std::string text;
       char buf[24];
@@ -86,10 +86,8 @@ TEST(Htolv, BadCharacterEndsTheProcess) {
     int64_t n;
     const char *message;
   } cases[] = {
-      {"1 :2", 1, "Unexpected character:  \n"},
-      {"-1", 1, "Unexpected character: -\n"},
-      {"0x10", 0, "Unexpected character: x\n"},
-      {"1:2:g", 2, "Unexpected character: g\n"},
+      {"1 :2", 1, "Unexpected character:  \n"}, {"-1", 1, "Unexpected character: -\n"},
+      {"0x10", 0, "Unexpected character: x\n"}, {"1:2:g", 2, "Unexpected character: g\n"},
       {"1\t", 3, "Unexpected character: \t\n"},
   };
   for (const Case &c : cases) {

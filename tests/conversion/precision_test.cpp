@@ -30,15 +30,25 @@ TEST(SmallestPrecision, ConversionsIntoNumbers) {
     uint64_t word0;
   };
   const Conversion conversions[] = {
-      {"atolv", [](uint64_t *c, int64_t n) { morvel_float_atolv("5.5", c, n); }, {kBias + 2, 0x6000000000000000},
+      {"atolv",
+       [](uint64_t *c, int64_t n) { morvel_float_atolv("5.5", c, n); },
+       {kBias + 2, 0x6000000000000000},
        kBias + 2},
-      {"atolv rounded up", [](uint64_t *c, int64_t n) { morvel_float_atolv("7", c, n); }, {kBias + 2, kSign | kSign >> 1},
+      {"atolv rounded up",
+       [](uint64_t *c, int64_t n) { morvel_float_atolv("7", c, n); },
+       {kBias + 2, kSign | kSign >> 1},
        kBias + 3},
-      {"ctolv", [](uint64_t *c, int64_t n) { morvel_float_ctolv("pi", c, n); }, {kBias + 1, 0x921FB54442D18469},
+      {"ctolv",
+       [](uint64_t *c, int64_t n) { morvel_float_ctolv("pi", c, n); },
+       {kBias + 1, 0x921FB54442D18469},
        kBias + 1},
-      {"htolv", [](uint64_t *c, int64_t n) { morvel_float_htolv("4000000000000001:77:ff", c, n); },
-       {kBias + 2, 0x77}, kBias + 2},
-      {"dtolv", [](uint64_t *c, int64_t n) { morvel_float_dtolv(-5.5, c, n); }, {kSign | (kBias + 2), 0x6000000000000000},
+      {"htolv",
+       [](uint64_t *c, int64_t n) { morvel_float_htolv("4000000000000001:77:ff", c, n); },
+       {kBias + 2, 0x77},
+       kBias + 2},
+      {"dtolv",
+       [](uint64_t *c, int64_t n) { morvel_float_dtolv(-5.5, c, n); },
+       {kSign | (kBias + 2), 0x6000000000000000},
        kSign | (kBias + 2)},
   };
   for (const Conversion &conv : conversions) {

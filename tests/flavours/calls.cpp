@@ -67,8 +67,8 @@ std::vector<Words> operands(Rng &rng, int64_t n, bool specials) {
   std::vector<Words> v;
   for (int k = 0; k < 6; ++k) v.push_back(random_number(rng, n, -70, 70));
   v.push_back(random_number(rng, n, -3, 3));
-  v.push_back(num(n, kBias));                    // 1
-  v.push_back(num(n, kBias | kSign, {~0ull}));   // -(2 - 2^-64)
+  v.push_back(num(n, kBias));                   // 1
+  v.push_back(num(n, kBias | kSign, {~0ull}));  // -(2 - 2^-64)
   if (specials) {
     for (uint64_t e : {uint64_t{0}, kSign, kInf, kInf | kSign}) v.push_back(special(n, e));
   }
@@ -88,9 +88,8 @@ void core(Rng &rng) {
     Binary f;
     bool infinities;  // infinite operands are common to the flavours
   } binaries[] = {
-      {"add", morvel_float_add, true},     {"sub", morvel_float_sub, true},
-      {"mul", morvel_float_mul, true},     {"mul_h", morvel_float_mul_h, false},
-      {"mul_k", morvel_float_mul_k, false}, {"div", morvel_float_div, true},
+      {"add", morvel_float_add, true},      {"sub", morvel_float_sub, true},      {"mul", morvel_float_mul, true},
+      {"mul_h", morvel_float_mul_h, false}, {"mul_k", morvel_float_mul_k, false}, {"div", morvel_float_div, true},
   };
   for (int64_t n : kPrecisions) {
     const std::vector<Words> xs = operands(rng, n, true);
@@ -190,8 +189,15 @@ void arrays(Rng &rng) {
 // ---- conversions and decimal output ------------------------------------------------
 
 void conversions() {
-  const char *decimals[] = {"0",      "1",        "-2.5",          "3.14159265358979323846264338327950288",
-                            "1e-300", "-7.25e+310", "123456789012345678901234567890", ".5", "1e1000000"};
+  const char *decimals[] = {"0",
+                            "1",
+                            "-2.5",
+                            "3.14159265358979323846264338327950288",
+                            "1e-300",
+                            "-7.25e+310",
+                            "123456789012345678901234567890",
+                            ".5",
+                            "1e1000000"};
   const char *hexes[] = {"3fffffffffffffff", "c000000000000000:8000000000000000",
                          "4000000000000001:0123456789abcdef:fedcba9876543210"};
   const char *names[] = {"pi", "PI", "e", "NAPIER", "ln2", "LN10", "atan_h", "atan_q", "g"};
@@ -307,7 +313,8 @@ void functions() {
           [&](uint64_t *r) { return morvel_float_atan(r, x.data(), n, work.data(), table.data()); });
       Words small = x;
       if (!is_zero(small)) small[0] = (small[0] & kSign) | (kBias - 2);  // |x| in [1/4, 1/2)
-      run("asin", small, Rule::guard32, [&](uint64_t *r) { return morvel_float_asin(r, small.data(), n, work.data()); });
+      run("asin", small, Rule::guard32,
+          [&](uint64_t *r) { return morvel_float_asin(r, small.data(), n, work.data()); });
       run("ceil", x, Rule::same, [&](uint64_t *r) {
         morvel_float_ceil(r, x.data(), n, work.data());
         return 0;
@@ -339,10 +346,9 @@ void functions() {
       const int64_t m = n + 1;
       emit("taylor_tranc", m, Rule::same,
            {u(morvel_taylor_tranc_sin(m, e)), u(morvel_taylor_tranc_cos(m, e)), u(morvel_taylor_tranc_exp(m, e)),
-            u(morvel_taylor_tranc_log(m, e)), u(morvel_taylor_tranc_atan(m, e)),
-            u(morvel_taylor_tranc_sin_calc(m, e)), u(morvel_taylor_tranc_cos_calc(m, e)),
-            u(morvel_taylor_tranc_exp_calc(m, e)), u(morvel_taylor_tranc_log_calc(m, e)),
-            u(morvel_taylor_tranc_atan_calc(m, e))});
+            u(morvel_taylor_tranc_log(m, e)), u(morvel_taylor_tranc_atan(m, e)), u(morvel_taylor_tranc_sin_calc(m, e)),
+            u(morvel_taylor_tranc_cos_calc(m, e)), u(morvel_taylor_tranc_exp_calc(m, e)),
+            u(morvel_taylor_tranc_log_calc(m, e)), u(morvel_taylor_tranc_atan_calc(m, e))});
     }
     Words fresh(static_cast<size_t>(500 * (n + 2)), 0);
     morvel_init_reciprocal_table(fresh.data(), n + 2);

@@ -1,6 +1,8 @@
 // The behaviours on which the three flavours differ, each checked in the
 // flavour of this build (the Linux, macOS and Windows builds all run this
 // program; a case that only one flavour has is skipped in the others).
+#include "kernels/flavour.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -8,7 +10,6 @@
 #include <functional>
 #include <vector>
 
-#include "kernels/flavour.h"
 #include "lumval.h"
 #include "words.h"
 
@@ -60,10 +61,26 @@ TEST(Flavour, OuterPrecisionIsReadByItsLowHalfOnWindows) {
   using Call = std::function<uint64_t(uint64_t *, int64_t)>;
   std::vector<uint64_t> work(5 * n + 10), table(500 * (n + 2));
   const std::pair<const char *, Call> calls[] = {
-      {"atolv", [](uint64_t *r, int64_t p) { morvel_float_atolv("-1.25e7", r, p); return uint64_t{0}; }},
-      {"ctolv", [](uint64_t *r, int64_t p) { morvel_float_ctolv("pi", r, p); return uint64_t{0}; }},
-      {"htolv", [](uint64_t *r, int64_t p) { morvel_float_htolv("4000000000000000:1234", r, p); return uint64_t{0}; }},
-      {"dtolv", [](uint64_t *r, int64_t p) { morvel_float_dtolv(-0.1, r, p); return uint64_t{0}; }},
+      {"atolv",
+       [](uint64_t *r, int64_t p) {
+         morvel_float_atolv("-1.25e7", r, p);
+         return uint64_t{0};
+       }},
+      {"ctolv",
+       [](uint64_t *r, int64_t p) {
+         morvel_float_ctolv("pi", r, p);
+         return uint64_t{0};
+       }},
+      {"htolv",
+       [](uint64_t *r, int64_t p) {
+         morvel_float_htolv("4000000000000000:1234", r, p);
+         return uint64_t{0};
+       }},
+      {"dtolv",
+       [](uint64_t *r, int64_t p) {
+         morvel_float_dtolv(-0.1, r, p);
+         return uint64_t{0};
+       }},
       {"etolv", [](uint64_t *r, int64_t p) { return static_cast<uint64_t>(morvel_float_etolv("(1+#pi)/3", r, p)); }},
       {"sqrt", [&](uint64_t *r, int64_t p) { return morvel_float_sqrt(r, x.data(), p, work.data()); }},
       {"exp", [&](uint64_t *r, int64_t p) { return morvel_float_exp(r, x.data(), p, work.data()); }},
@@ -72,11 +89,14 @@ TEST(Flavour, OuterPrecisionIsReadByItsLowHalfOnWindows) {
       {"asin", [&](uint64_t *r, int64_t p) { return morvel_float_asin(r, y.data(), p, work.data()); }},
       {"log", [&](uint64_t *r, int64_t p) { return morvel_float_log(r, x.data(), p, work.data(), table.data()); }},
       {"atan", [&](uint64_t *r, int64_t p) { return morvel_float_atan(r, x.data(), p, work.data(), table.data()); }},
-      {"pow", [&](uint64_t *r, int64_t p) {
-         return morvel_float_pow(r, x.data(), y.data(), p, work.data(), table.data());
-       }},
+      {"pow",
+       [&](uint64_t *r, int64_t p) { return morvel_float_pow(r, x.data(), y.data(), p, work.data(), table.data()); }},
       {"pow_long", [&](uint64_t *r, int64_t p) { return morvel_float_pow_long(r, x.data(), high(5), p, work.data()); }},
-      {"floor", [&](uint64_t *r, int64_t p) { morvel_float_floor(r, x.data(), p, work.data()); return uint64_t{0}; }},
+      {"floor",
+       [&](uint64_t *r, int64_t p) {
+         morvel_float_floor(r, x.data(), p, work.data());
+         return uint64_t{0};
+       }},
       {"fmod", [&](uint64_t *r, int64_t p) { return morvel_float_fmod(r, x.data(), y.data(), p, work.data()); }},
   };
   for (const auto &[name, call] : calls) {
@@ -125,13 +145,8 @@ TEST(Flavour, DivisionOrderOfTheSpecialTests) {
   };
   const Case cases[] = {
       {inf, inf, kInf, 0},  // the difference
-      {zero, zero, kInf, kInf},
-      {zero, inf, 0, 0},
-      {inf, zero, kInf, kInf},
-      {one, zero, kInf, kInf},
-      {zero, one, 0, 0},
-      {inf, one, kInf, kInf},
-      {one, inf, 0, 0},
+      {zero, zero, kInf, kInf}, {zero, inf, 0, 0},      {inf, zero, kInf, kInf}, {one, zero, kInf, kInf},
+      {zero, one, 0, 0},        {inf, one, kInf, kInf}, {one, inf, 0, 0},
   };
   for (const Case &c : cases) {
     for (uint64_t sa : {uint64_t{0}, kSign}) {
@@ -156,7 +171,8 @@ TEST(Flavour, ProductSpecialOperands) {
     const char *name;
     Product f;
     bool tests_inf;
-  } products[] = {{"mul", morvel_float_mul, true}, {"mul_h", morvel_float_mul_h, h_tests_inf},
+  } products[] = {{"mul", morvel_float_mul, true},
+                  {"mul_h", morvel_float_mul_h, h_tests_inf},
                   {"mul_k", morvel_float_mul_k, k_tests_inf}};
   for (const auto &p : products) {
     Words r(n + 1, kMark);

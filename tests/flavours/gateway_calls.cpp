@@ -49,9 +49,14 @@ void run(const std::string &gateway, const std::string &what, int nlhs, const st
     if (plhs[0] != nullptr) {
       const Array lhs(plhs[0]);
       switch (mxhost_class(lhs.get())) {
-        case mxhost_char: line += " = " + chars(lhs.get()); break;
-        case mxhost_int32: line += " = " + std::to_string(*static_cast<const int32_t *>(mxGetData(lhs.get()))); break;
-        default: line += " =" + words_text(read(lhs.get()));
+        case mxhost_char:
+          line += " = " + chars(lhs.get());
+          break;
+        case mxhost_int32:
+          line += " = " + std::to_string(*static_cast<const int32_t *>(mxGetData(lhs.get())));
+          break;
+        default:
+          line += " =" + words_text(read(lhs.get()));
       }
     }
   }
@@ -86,8 +91,7 @@ void scalar_gateways(lvtest::Rng &rng) {
     for (int k = 0; k < 4; ++k) run("morvel_float_lt", at, 1, args(numbers(rng, 1, n), numbers(rng, 1, n), d(n)));
     for (double v : {0.0, 1.0, -7.9, 2147483647.0, -2147483648.0, 12345.5})
       run("morvel_float_ltolv", at, 0, args(marked(nw), d(v), d(n)));
-    for (double v : {0.1, -1e300, 5e-324, 3.0})
-      run("morvel_float_dtolv", at, 0, args(d(v), marked(nw), d(n)));
+    for (double v : {0.1, -1e300, 5e-324, 3.0}) run("morvel_float_dtolv", at, 0, args(d(v), marked(nw), d(n)));
     run("morvel_float_lvtod", at, 1, args(numbers(rng, 1, n)));
     for (const char *name : {"pi", "ln2", "atan_q", "nope"})
       run("morvel_float_ctolv", at, 0, args(text(name), marked(nw), d(n)));
@@ -111,8 +115,8 @@ void function_gateways() {
     const size_t nw = static_cast<size_t>(n + 1), work = static_cast<size_t>(5 * n + 10),
                  table = static_cast<size_t>(500 * (n + 2));
     for (const char *x : {"0.25", "0.75", "2", "-0.5", "10.5"}) {
-      for (const char *gw : {"morvel_float_sqrt", "morvel_float_exp", "morvel_float_sin", "morvel_float_cos",
-                             "morvel_float_asin"})
+      for (const char *gw :
+           {"morvel_float_sqrt", "morvel_float_exp", "morvel_float_sin", "morvel_float_cos", "morvel_float_asin"})
         run(gw, at, 0, args(marked(nw), number(x, n), d(n), zeros(work)));
       for (const char *gw : {"morvel_float_log", "morvel_float_atan"})
         run(gw, at, 0, args(marked(nw), number(x, n), d(n), zeros(work), zeros(table)));

@@ -71,7 +71,7 @@ TEST(FortranFormat, NeverWritesBeyondLen) {
   const Case cases[] = {
       {"E20.10", pi.data(), 8, blanks(5) + "3.1"},  // the padding, then the text, cut
       {"E", pi.data(), 8, "3.141593"},
-      {"F3.1", pi.data(), 3, "3.1"},                 // exactly len: no blank after it
+      {"F3.1", pi.data(), 3, "3.1"},  // exactly len: no blank after it
       {"F3.1", pi.data(), 4, "3.1 "},
       {"", pi.data(), 20, "4000000000000000:921"},  // the hexadecimal text
       {"E10.2", zero, 5, blanks(5)},
@@ -91,7 +91,7 @@ TEST(FortranFormat, InstructionReadNoFurtherThanItsBound) {
   // a run of digits, an unreadable instruction and a field width with decimal
   // places, each without a NUL within the bound
   for (const std::string &text : {"E" + std::string(kLimit - 1, '1'), "E1O" + std::string(kLimit - 3, 'x'),
-                                 "F1." + std::string(kLimit - 3, '2')}) {
+                                  "F1." + std::string(kLimit - 3, '2')}) {
     const PageEnd instruction(text);
     const std::string out = format(instruction.text(), one.data(), 2, 400);
     EXPECT_EQ(out, message + text + blanks(400 - message.size() - kLimit)) << text.substr(0, 4);

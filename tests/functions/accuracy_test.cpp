@@ -17,9 +17,8 @@ struct Function {
   Fn fn;
   MpFn mp;
 };
-const Function kFunctions[] = {{"exp", morvel_float_exp, mpfr_exp},
-                               {"sin", morvel_float_sin, mpfr_sin},
-                               {"cos", morvel_float_cos, mpfr_cos}};
+const Function kFunctions[] = {
+    {"exp", morvel_float_exp, mpfr_exp}, {"sin", morvel_float_sin, mpfr_sin}, {"cos", morvel_float_cos, mpfr_cos}};
 
 // Error of f(x) in units of the internal last word (the quotient of a
 // negative exponential in units of word n).

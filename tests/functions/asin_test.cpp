@@ -54,8 +54,8 @@ TEST(Asin, ZerosAndPlusMinusOne) {
 
 TEST(Asin, BeyondOneEndsTheProcess) {
   const int64_t n = 3;
-  const Words bad[] = {num(n, kBias, {0, 0, 1}), num(n, kSign | kBias, {kSign}), num(n, kBias + 1),
-                       num(n, kInf), num(n, kSign | kInf)};
+  const Words bad[] = {num(n, kBias, {0, 0, 1}), num(n, kSign | kBias, {kSign}), num(n, kBias + 1), num(n, kInf),
+                       num(n, kSign | kInf)};
   for (const Words &x : bad) {
     expect_domain_error(
         [&] {
@@ -94,12 +94,12 @@ TEST(Asin, OddAndInPlace) {
 // sides of the threshold, near one) and random ones of either sign.
 std::vector<Words> arguments(Rng &rng, int64_t n, int randoms) {
   std::vector<Words> xs = {
-      num(n, kBias - 1),                                   // 0.5: pi/6
-      num(n, kBias - 1, {kThreshold}),                     // the threshold: the series itself
-      num(n, kBias - 1, {kThreshold, 0, 1}),               // one unit above: reflected
-      num(n, kBias - 1, {kThreshold - 1, ~0ull, ~0ull}),  // just below
+      num(n, kBias - 1),                                                  // 0.5: pi/6
+      num(n, kBias - 1, {kThreshold}),                                    // the threshold: the series itself
+      num(n, kBias - 1, {kThreshold, 0, 1}),                              // one unit above: reflected
+      num(n, kBias - 1, {kThreshold - 1, ~0ull, ~0ull}),                  // just below
       num(n, kBias - 1, {0xCCCCCCCCCCCCCCCCull, 0xCCCCCCCCCCCCCCCCull}),  // 0.9
-      num(n, kBias - 1, {~0ull, ~0ull, ~0ull}),            // 1 - 2^-193 and the like
+      num(n, kBias - 1, {~0ull, ~0ull, ~0ull}),                           // 1 - 2^-193 and the like
   };
   for (int k = 0; k < randoms; ++k) xs.push_back(random_number(rng, n, -70, -1));
   return xs;

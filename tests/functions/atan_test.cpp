@@ -23,17 +23,17 @@ TEST(Atan, ReductionFlags) {
     Words y;
     int64_t flags;
   } cases[] = {
-      {num(m, kBias), 14},                                         // 1: 1/y, then atan(1/2), atan(1/4)
+      {num(m, kBias), 14},  // 1: 1/y, then atan(1/2), atan(1/4)
       {num(m, kSign | kBias), 15},
-      {num(m, kBias - 1), 4},                                      // 1/2: 2 - 5/2.5 = 0
-      {num(m, kBias - 2), 8},                                      // 1/4: 4 - 17/4.25 = 0
-      {num(m, kBias - 3), 16},                                     // 1/8
-      {num(m, kBias - 4, {~0ull, ~0ull, ~0ull}), 0},               // just below 1/8
-      {num(m, kBias + 1), 6},                                      // 2: 1/2, then 0
-      {num(m, kInf, {5}), 2},                                      // 1/inf = +0
+      {num(m, kBias - 1), 4},                         // 1/2: 2 - 5/2.5 = 0
+      {num(m, kBias - 2), 8},                         // 1/4: 4 - 17/4.25 = 0
+      {num(m, kBias - 3), 16},                        // 1/8
+      {num(m, kBias - 4, {~0ull, ~0ull, ~0ull}), 0},  // just below 1/8
+      {num(m, kBias + 1), 6},                         // 2: 1/2, then 0
+      {num(m, kInf, {5}), 2},                         // 1/inf = +0
       {num(m, kSign | kInf), 3},
-      {num(m, 0x7FFFFFFFFFFFFFFEull), 2},                          // 1/y underflows to +0
-      {num(m, kSign), 1},                                          // -0
+      {num(m, 0x7FFFFFFFFFFFFFFEull), 2},  // 1/y underflows to +0
+      {num(m, kSign), 1},                  // -0
   };
   for (const Case &c : cases) {
     Words y = c.y;
@@ -61,8 +61,8 @@ TEST(Atan, ZerosInfinitiesAndTinyArguments) {
         EXPECT_EQ(atan(r, x), returned(pih_guard)) << hex(x);
         EXPECT_EQ(r, want) << hex(x);
       }
-      const Words tiny = num(n, sign | static_cast<uint64_t>(static_cast<int64_t>(kBias) - 32 * (n + 1) - 2),
-                             {0xABCDEFull, 1});
+      const Words tiny =
+          num(n, sign | static_cast<uint64_t>(static_cast<int64_t>(kBias) - 32 * (n + 1) - 2), {0xABCDEFull, 1});
       EXPECT_EQ(atan(r, tiny), 0u);
       EXPECT_EQ(r, tiny);
     }

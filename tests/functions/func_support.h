@@ -112,8 +112,8 @@ struct Worst {
 
 // fn must end the process with status 1 and exactly `message` on standard
 // error, `out` (nothing, but for the square root) on standard output.
-inline void expect_domain_error(const std::function<void()> &fn, const std::string &message,
-                                const std::string &what, const std::string &out = "") {
+inline void expect_domain_error(const std::function<void()> &fn, const std::string &message, const std::string &what,
+                                const std::string &out = "") {
   const ChildResult c = run_in_child(fn);
   EXPECT_TRUE(c.exited) << what << " signal " << c.signal;
   EXPECT_EQ(c.status, 1) << what;

@@ -125,8 +125,8 @@ TEST(Fmod, RemainderHasTheSignOfTheDividend) {
   struct Case {
     double x, y, r;
   };
-  for (const Case c : {Case{7, 3, 1}, Case{-7, 3, -1}, Case{7, -3, 1}, Case{7.5, 2, 1.5}, Case{1, 3, 1},
-                       Case{0x1p100, 3, 1}}) {
+  for (const Case c :
+       {Case{7, 3, 1}, Case{-7, 3, -1}, Case{7, -3, 1}, Case{7.5, 2, 1.5}, Case{1, 3, 1}, Case{0x1p100, 3, 1}}) {
     Words r(n + 1);
     EXPECT_EQ(fmod_of(r, from_double(c.x, n), from_double(c.y, n), n), 0u);
     EXPECT_EQ(r, from_double(c.r, n)) << c.x << " mod " << c.y;

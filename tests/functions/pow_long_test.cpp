@@ -42,11 +42,11 @@ TEST(PowLong, WorkedValues) {
       {num(n, 0x4000000000000001ull, {0x6000000000000000ull}), 0, num(n, kBias), true},  // 5.5^0
       {num(n, kInf, {1, 2, 3}), 0, num(n, kBias), true},                                 // inf^0 = 1
       {num(n, kSign | kInf), 0, num(n, kBias), true},
-      {num(n, 0), 5, num(n, 0), true},                                                   // 0^5 = +0
-      {num(n, kSign, {4, 5}), 3, num(n, 0), true},                                       // (-0)^3 = +0
-      {num(n, kBias), kMin, num(n, kBias), true},                                        // |e| as unsigned
-      {num(n, kSign | kBias), kMin, num(n, kBias), true},                                // even
-      {num(n, kSign | kBias), kMax, num(n, kSign | kBias), true},                        // odd
+      {num(n, 0), 5, num(n, 0), true},                             // 0^5 = +0
+      {num(n, kSign, {4, 5}), 3, num(n, 0), true},                 // (-0)^3 = +0
+      {num(n, kBias), kMin, num(n, kBias), true},                  // |e| as unsigned
+      {num(n, kSign | kBias), kMin, num(n, kBias), true},          // even
+      {num(n, kSign | kBias), kMax, num(n, kSign | kBias), true},  // odd
       // 2^(-2^63) underflows, 0.5^(-2^63) and 2^(2^63-1) overflow; the
       // Windows flavour's 32-bit exponents stay in range
       {num(n, kBias + 1), kMin, num(n, kWide ? 0 : kBias - (1ull << 31)), !kWide},

@@ -86,7 +86,7 @@ TEST(Pow, NegativeBaseTakesTheSignOfTheParity) {
                {kThree, true},
                {num(n, kSign | kThree[0], {kThree[1]}), true},
                {num(n, kBias + 4, {0x1000000000000000ull}), true},  // 17
-               {num(n, kSign | (kBias + 4)), false}};                // -16
+               {num(n, kSign | (kBias + 4)), false}};               // -16
   for (const auto &c : cases) {
     const uint64_t g = pow(pos, kTwo, c.y);
     EXPECT_EQ(pow(neg, kMinusTwo, c.y), g);
@@ -110,8 +110,10 @@ TEST(Pow, InfiniteBase) {
     Words x, y;
     uint64_t exp_word;
   } cases[] = {
-      {kInfinity, kTwo, kInf},          {kInfinity, num(n, kSign | (kBias - 3)), 0},
-      {kMinusInfinity, kThree, kSign | kInf}, {kMinusInfinity, kTwo, kInf},
+      {kInfinity, kTwo, kInf},
+      {kInfinity, num(n, kSign | (kBias - 3)), 0},
+      {kMinusInfinity, kThree, kSign | kInf},
+      {kMinusInfinity, kTwo, kInf},
       {kMinusInfinity, num(n, kSign | kThree[0], {kThree[1]}), kSign},
   };
   for (const auto &c : cases) {

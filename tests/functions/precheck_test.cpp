@@ -1,12 +1,13 @@
 // The domain tests that the gateways ask before calling a function agree with
 // the function itself: refused exactly when the call would end the process.
+#include "functions/precheck.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <functional>
 
 #include "child.h"
-#include "functions/precheck.h"
 #include "lumval.h"
 #include "oracle.h"
 
@@ -19,8 +20,8 @@ constexpr int64_t n = 3;
 
 struct Case {
   std::string what;
-  bool ok;                      // the domain test's verdict
-  std::function<void()> call;   // the function on the same arguments
+  bool ok;                     // the domain test's verdict
+  std::function<void()> call;  // the function on the same arguments
 };
 
 Words work(int64_t words) { return Words(static_cast<size_t>(words), 0); }

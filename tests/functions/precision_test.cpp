@@ -38,24 +38,52 @@ struct Function {
   bool table;          // takes a reciprocal table of 500 rows of n+2 words
   double x;
   std::function<void(mpfr_ptr, mpfr_srcptr)> exact;  // of x at n = 1
-  std::vector<int64_t> above;                          // precisions above the largest
+  std::vector<int64_t> above;                        // precisions above the largest
 };
 
 const double kY = 1.3;  // the power's exponent
 
 const std::vector<Function> &functions() {
   static const std::vector<Function> table = {
-      {"exp", [](const Args &a, int64_t n) { return morvel_float_exp(a.r, a.x, n, a.work); }, 6, false, 0.7,
-       [](mpfr_ptr r, mpfr_srcptr x) { mpfr_exp(r, x, MPFR_RNDN); }, {1023, INT64_MAX}},
-      {"exp of a negative x", [](const Args &a, int64_t n) { return morvel_float_exp(a.r, a.x, n, a.work); }, 6,
-       false, -5.3, [](mpfr_ptr r, mpfr_srcptr x) { mpfr_exp(r, x, MPFR_RNDN); }, {}},
-      {"sin", [](const Args &a, int64_t n) { return morvel_float_sin(a.r, a.x, n, a.work); }, 6, false, 2.7,
-       [](mpfr_ptr r, mpfr_srcptr x) { mpfr_sin(r, x, MPFR_RNDN); }, {1023, INT64_MAX}},
-      {"cos", [](const Args &a, int64_t n) { return morvel_float_cos(a.r, a.x, n, a.work); }, 6, false, 2.7,
-       [](mpfr_ptr r, mpfr_srcptr x) { mpfr_cos(r, x, MPFR_RNDN); }, {1023, INT64_MAX}},
-      {"log", [](const Args &a, int64_t n) { return morvel_float_log(a.r, a.x, n, a.work, a.table); }, 9, true, 1.7,
-       [](mpfr_ptr r, mpfr_srcptr x) { mpfr_log(r, x, MPFR_RNDN); }, {1023, INT64_MAX}},
-      {"pow", [](const Args &a, int64_t n) { return morvel_float_pow(a.r, a.x, a.y, n, a.work, a.table); }, 9, true,
+      {"exp",
+       [](const Args &a, int64_t n) { return morvel_float_exp(a.r, a.x, n, a.work); },
+       6,
+       false,
+       0.7,
+       [](mpfr_ptr r, mpfr_srcptr x) { mpfr_exp(r, x, MPFR_RNDN); },
+       {1023, INT64_MAX}},
+      {"exp of a negative x",
+       [](const Args &a, int64_t n) { return morvel_float_exp(a.r, a.x, n, a.work); },
+       6,
+       false,
+       -5.3,
+       [](mpfr_ptr r, mpfr_srcptr x) { mpfr_exp(r, x, MPFR_RNDN); },
+       {}},
+      {"sin",
+       [](const Args &a, int64_t n) { return morvel_float_sin(a.r, a.x, n, a.work); },
+       6,
+       false,
+       2.7,
+       [](mpfr_ptr r, mpfr_srcptr x) { mpfr_sin(r, x, MPFR_RNDN); },
+       {1023, INT64_MAX}},
+      {"cos",
+       [](const Args &a, int64_t n) { return morvel_float_cos(a.r, a.x, n, a.work); },
+       6,
+       false,
+       2.7,
+       [](mpfr_ptr r, mpfr_srcptr x) { mpfr_cos(r, x, MPFR_RNDN); },
+       {1023, INT64_MAX}},
+      {"log",
+       [](const Args &a, int64_t n) { return morvel_float_log(a.r, a.x, n, a.work, a.table); },
+       9,
+       true,
+       1.7,
+       [](mpfr_ptr r, mpfr_srcptr x) { mpfr_log(r, x, MPFR_RNDN); },
+       {1023, INT64_MAX}},
+      {"pow",
+       [](const Args &a, int64_t n) { return morvel_float_pow(a.r, a.x, a.y, n, a.work, a.table); },
+       9,
+       true,
        1.7,
        [](mpfr_ptr r, mpfr_srcptr x) {
          Mp y(64);
@@ -63,14 +91,34 @@ const std::vector<Function> &functions() {
          mpfr_pow(r, x, y, MPFR_RNDN);
        },
        {1023, INT64_MAX}},
-      {"atan", [](const Args &a, int64_t n) { return morvel_float_atan(a.r, a.x, n, a.work, a.table); }, 6, true, 3.7,
-       [](mpfr_ptr r, mpfr_srcptr x) { mpfr_atan(r, x, MPFR_RNDN); }, {1023, INT64_MAX}},
-      {"asin", [](const Args &a, int64_t n) { return morvel_float_asin(a.r, a.x, n, a.work); }, 15, false, 0.9,
-       [](mpfr_ptr r, mpfr_srcptr x) { mpfr_asin(r, x, MPFR_RNDN); }, {1023, INT64_MAX}},
-      {"sqrt", [](const Args &a, int64_t n) { return morvel_float_sqrt(a.r, a.x, n, a.work); }, 12, false, 1.7,
-       [](mpfr_ptr r, mpfr_srcptr x) { mpfr_sqrt(r, x, MPFR_RNDN); }, {}},
-      {"pow_long", [](const Args &a, int64_t n) { return morvel_float_pow_long(a.r, a.x, -7, n, a.work); }, 6, false,
-       1.7, [](mpfr_ptr r, mpfr_srcptr x) { mpfr_pow_si(r, x, -7, MPFR_RNDN); }, {}},
+      {"atan",
+       [](const Args &a, int64_t n) { return morvel_float_atan(a.r, a.x, n, a.work, a.table); },
+       6,
+       true,
+       3.7,
+       [](mpfr_ptr r, mpfr_srcptr x) { mpfr_atan(r, x, MPFR_RNDN); },
+       {1023, INT64_MAX}},
+      {"asin",
+       [](const Args &a, int64_t n) { return morvel_float_asin(a.r, a.x, n, a.work); },
+       15,
+       false,
+       0.9,
+       [](mpfr_ptr r, mpfr_srcptr x) { mpfr_asin(r, x, MPFR_RNDN); },
+       {1023, INT64_MAX}},
+      {"sqrt",
+       [](const Args &a, int64_t n) { return morvel_float_sqrt(a.r, a.x, n, a.work); },
+       12,
+       false,
+       1.7,
+       [](mpfr_ptr r, mpfr_srcptr x) { mpfr_sqrt(r, x, MPFR_RNDN); },
+       {}},
+      {"pow_long",
+       [](const Args &a, int64_t n) { return morvel_float_pow_long(a.r, a.x, -7, n, a.work); },
+       6,
+       false,
+       1.7,
+       [](mpfr_ptr r, mpfr_srcptr x) { mpfr_pow_si(r, x, -7, MPFR_RNDN); },
+       {}},
   };
   return table;
 }
@@ -230,7 +278,8 @@ TEST(SmallestPrecision, SeriesKernelsAtOneWord) {
   mpfr_set_d(x, 0.75, MPFR_RNDN);
   // the reduction's truncated quotients, magnified: the function's own
   // accuracy at one word
-  check("atan steps", [&](mpfr_ptr e) { mpfr_atan(e, x, MPFR_RNDN); }, 64.0);
+  check(
+      "atan steps", [&](mpfr_ptr e) { mpfr_atan(e, x, MPFR_RNDN); }, 64.0);
 }
 
 // The term counts below one word: the rules at m = 0, and 0 from m = -1 down,

@@ -32,11 +32,11 @@ TEST(ModfLowBits, Cases) {
       // 2^64 + 5: the integer ends on a word boundary
       {num(n, kBias + 64, {5, 0x8000000000000000ull}), num(n, kBias + 64, {5}), kUntouched, 5},
       // E = 130 > 64n - 64: a bit of word 3 above the point, the rest below
-      {num(n, kBias + 130, {1, 2, 0xC000000000000001ull}), num(n, kBias + 130, {1, 2, 0xC000000000000000ull}),
-       0xB, 0xB},
+      {num(n, kBias + 130, {1, 2, 0xC000000000000001ull}), num(n, kBias + 130, {1, 2, 0xC000000000000000ull}), 0xB,
+       0xB},
       // E > 64n: the number is its own integer part
-      {num(n, kBias + 200, {1, 2, 0x8000000000000003ull}), num(n, kBias + 200, {1, 2, 0x8000000000000003ull}),
-       0x300, 0x300},
+      {num(n, kBias + 200, {1, 2, 0x8000000000000003ull}), num(n, kBias + 200, {1, 2, 0x8000000000000003ull}), 0x300,
+       0x300},
       {num(n, kBias + 300, {1, 2, 3}), num(n, kBias + 300, {1, 2, 3}), 0, 0},
       {num(n, kInf, {1, 2, 3}), num(n, kInf, {1, 2, 3}), 0, 0},
   };

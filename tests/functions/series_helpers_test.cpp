@@ -57,14 +57,14 @@ TEST(ArrayToLumval, IntegerWordBecomesTheExponent) {
     Words a, want;
   };
   const Case cases[] = {
-      {{3, 0x8000000000000000ull, 0}, {kBias + 1, 0xC000000000000000ull, 0}},        // 3.5
-      {{1, 0x1234, 0x5678}, {kBias, 0x1234, 0x5678}},                                  // fraction untouched
+      {{3, 0x8000000000000000ull, 0}, {kBias + 1, 0xC000000000000000ull, 0}},           // 3.5
+      {{1, 0x1234, 0x5678}, {kBias, 0x1234, 0x5678}},                                   // fraction untouched
       {{2, 0, 1}, {kBias + 1, 0, 0}},                                                   // the last bit is cut
       {{0x7FFFFFFFFFFFFFFFull, kOnes, 0}, {kBias + 62, kOnes, 0xFFFFFFFFFFFFFFFCull}},  // p = 62
-      {{0x8000000000000000ull, 0x5ull, 0}, {kBias + 63, 0, 0x000000000000000Aull}},    // top bit set: p = 63
+      {{0x8000000000000000ull, 0x5ull, 0}, {kBias + 63, 0, 0x000000000000000Aull}},     // top bit set: p = 63
       {{0, 0x4000000000000000ull, 3}, {kBias - 2, 0, 0xC}},                             // 0.25 + ..: normalised
       {{0, 0, 0x8000000000000000ull}, {kBias - 65, 0, 0}},
-      {{0, 0, 0}, {0, 0, 0}},                                                           // zero
+      {{0, 0, 0}, {0, 0, 0}},  // zero
   };
   for (const Case &c : cases) {
     Words a = c.a;
@@ -149,7 +149,7 @@ TEST(TermCounts, EveryTableEntryIsItsRule) {
 }
 
 TEST(TermCounts, CheckValues) {
-  const int64_t args[][2] = {{1, -1},  {1, -2},   {1, -3},   {1, -32},  {2, -1},    {16, -1},
+  const int64_t args[][2] = {{1, -1},  {1, -2},   {1, -3},    {1, -32},  {2, -1},    {16, -1},
                              {16, -8}, {159, -1}, {159, -32}, {160, -1}, {1023, -40}};
   const int64_t want[5][11] = {
       {9, 8, 6, 1, 15, 81, 42, 561, 135, 565, 682},

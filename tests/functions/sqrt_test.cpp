@@ -21,7 +21,8 @@ uint64_t sqrt_of(Words &r, const Words &x, int64_t n) {
 
 TEST(Sqrt, PowersOfFourAreExact) {
   for (int64_t n : {2, 3, 9}) {
-    for (int64_t k : {int64_t{0}, int64_t{1}, int64_t{-1}, int64_t{31}, int64_t{-1000}, int64_t{1000}, int64_t{1} << 60}) {
+    for (int64_t k :
+         {int64_t{0}, int64_t{1}, int64_t{-1}, int64_t{31}, int64_t{-1000}, int64_t{1000}, int64_t{1} << 60}) {
       const Words x = num(n, kBias + static_cast<uint64_t>(2 * k));
       Words r(n + 1, 0x5A5A);
       EXPECT_EQ(sqrt_of(r, x, n), 0u);
@@ -83,9 +84,17 @@ TEST(Sqrt, WithinTheIterationsErrorOfTheExactRoot) {
       Words x = random_number(rng, s.n, -5000, 5000);
       x[0] &= ~kSign;
       switch (i % 4) {  // just below a power of four, just above one
-        case 1: std::fill(x.begin() + 1, x.end(), ~0ull); x[0] |= 1; break;
-        case 2: std::fill(x.begin() + 1, x.end(), 0); x[s.n] = rng() % 8; x[0] &= ~1ull; break;
-        default: break;
+        case 1:
+          std::fill(x.begin() + 1, x.end(), ~0ull);
+          x[0] |= 1;
+          break;
+        case 2:
+          std::fill(x.begin() + 1, x.end(), 0);
+          x[s.n] = rng() % 8;
+          x[0] &= ~1ull;
+          break;
+        default:
+          break;
       }
       Words r(s.n + 1);
       const uint64_t g = sqrt_of(r, x, s.n);
@@ -190,9 +199,8 @@ TEST(Sqrt, NegativeArgumentsEndTheProcess) {
     uint64_t exp_word;
     const char *out;
   };
-  const Case cases[] = {{kSign | (kBias - 1), "bffffffffffffffe\n"},
-                        {kSign, "8000000000000000\n"},
-                        {kSign | kInf, "ffffffffffffffff\n"}};
+  const Case cases[] = {
+      {kSign | (kBias - 1), "bffffffffffffffe\n"}, {kSign, "8000000000000000\n"}, {kSign | kInf, "ffffffffffffffff\n"}};
   for (const Case &c : cases) {
     const Words x = num(2, c.exp_word, {5});
     EXPECT_TRUE(lumval::precheck::sqrt_domain_error(x.data()));

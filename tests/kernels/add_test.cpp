@@ -142,28 +142,22 @@ TEST(FloatAdd, OperandBelowTheLastWord) {
       // subtraction: X minus one unit, t for what lies below
       {"sub d = 131", true, x, num(2, kOne - 131, {5, 6}), num(2, kOne, {1, 1}), kOnes - 1},
       {"sub d = 129, t = 2^63", true, x, num(2, kOne - 129), num(2, kOne, {1, 1}), kHalf},
-      {"sub d = 129, t = 2^63+2^62", true, x, num(2, kOne - 129, {kHalf}), num(2, kOne, {1, 1}),
-       0x4000000000000000ull},
+      {"sub d = 129, t = 2^63+2^62", true, x, num(2, kOne - 129, {kHalf}), num(2, kOne, {1, 1}), 0x4000000000000000ull},
       {"sub d = 129, t = 2^63+2^62+1", true, x, num(2, kOne - 129, {kHalf, 4}), num(2, kOne, {1, 1}),
        0x3FFFFFFFFFFFFFFFull},
-      {"sub d = 129, t = 2^63+1", true, x, num(2, kOne - 129, {1, 0}), num(2, kOne, {1, 1}),
-       0x7FFFFFFFFFFFFFFFull},
+      {"sub d = 129, t = 2^63+1", true, x, num(2, kOne - 129, {1, 0}), num(2, kOne, {1, 1}), 0x7FFFFFFFFFFFFFFFull},
       {"sub d = 130, t = 2^62", true, x, num(2, kOne - 130), num(2, kOne, {1, 1}), 0xC000000000000000ull},
-      {"sub d = 130, t = 2^62+1", true, x, num(2, kOne - 130, {0, 8}), num(2, kOne, {1, 1}),
-       0xBFFFFFFFFFFFFFFFull},
+      {"sub d = 130, t = 2^62+1", true, x, num(2, kOne - 130, {0, 8}), num(2, kOne, {1, 1}), 0xBFFFFFFFFFFFFFFFull},
       {"sub d = 128, borrow through a zero word", true, num(2, kOne, {1, 0}), num(2, kOne - 128, {0, 0}),
        num(2, kOne, {0, kOnes}), 0},
       // X's mantissa all zeros: the borrow clears its leading one
-      {"1 - tiny", true, kOneN2, num(2, kOne - 131, {5, 6}), num(2, kOne - 1, {kOnes, kOnes}),
-       0xFFFFFFFFFFFFFFFCull},
-      {"1 - 2^-200", true, kOneN2, num(2, kOne - 200), num(2, kOne - 1, {kOnes, kOnes}),
-       0xFFFFFFFFFFFFFFFCull},
+      {"1 - tiny", true, kOneN2, num(2, kOne - 131, {5, 6}), num(2, kOne - 1, {kOnes, kOnes}), 0xFFFFFFFFFFFFFFFCull},
+      {"1 - 2^-200", true, kOneN2, num(2, kOne - 200), num(2, kOne - 1, {kOnes, kOnes}), 0xFFFFFFFFFFFFFFFCull},
       {"1 - 2^-129", true, kOneN2, num(2, kOne - 129), num(2, kOne - 1, {kOnes, kOnes}), 0},
-      {"1 - 1.5 x 2^-129", true, kOneN2, num(2, kOne - 129, {kHalf}), num(2, kOne - 1, {kOnes, kOnes - 1}),
-       kHalf},
+      {"1 - 1.5 x 2^-129", true, kOneN2, num(2, kOne - 129, {kHalf}), num(2, kOne - 1, {kOnes, kOnes - 1}), kHalf},
       {"1 - 2^-130", true, kOneN2, num(2, kOne - 130), num(2, kOne - 1, {kOnes, kOnes}), kHalf},
-      {"-1 + 2^-130", false, num(2, kSign | kOne), num(2, kOne - 130, {1}),
-       num(2, kSign | (kOne - 1), {kOnes, kOnes}), 0x7FFFFFFFFFFFFFFEull},
+      {"-1 + 2^-130", false, num(2, kSign | kOne), num(2, kOne - 130, {1}), num(2, kSign | (kOne - 1), {kOnes, kOnes}),
+       0x7FFFFFFFFFFFFFFEull},
   });
 }
 
@@ -182,20 +176,18 @@ TEST(FloatAdd, WorkedAlignments) {
        num(2, 0x3FFFFFFFFFFFFF80ull, {kHalf, 0}), 0},
       {"2 - b, everything cancels but the guard", true, num(2, kOne + 1), num(2, kOne, {kOnes, kOnes}),
        num(2, kOne - 128, {0, 0}), 0},
-      {"carry through all words", false, num(2, kOne, {kOnes, kOnes}), num(2, kOne - 128),
-       num(2, kOne + 1, {0, 0}), 0},
+      {"carry through all words", false, num(2, kOne, {kOnes, kOnes}), num(2, kOne - 128), num(2, kOne + 1, {0, 0}), 0},
       {"carry with d = 1", false, num(2, kOne, {kOnes, kOnes}), num(2, kOne - 1, {0, 1}),
        num(2, kOne + 1, {0x3FFFFFFFFFFFFFFFull, kOnes}), 0xC000000000000000ull},
-      {"equal exponents, shifted out bit", false, num(2, kOne, {0, 1}), num(2, kOne, {0, 2}),
-       num(2, kOne + 1, {0, 1}), kHalf},
+      {"equal exponents, shifted out bit", false, num(2, kOne, {0, 1}), num(2, kOne, {0, 2}), num(2, kOne + 1, {0, 1}),
+       kHalf},
       {"borrow through all words", true, kOneN2, num(2, kOne - 128), num(2, kOne - 1, {kOnes, kOnes - 1}), 0},
       // the guard word all ones is returned as 0xFFFFFFFFFFFFFFFE
-      {"add guard all ones", false, kOneN2, num(2, 0x3FFFFFFFFFFFFFBFull, {5, kOnes}), num(2, kOne, {1, 5}),
-       kOnes - 1},
+      {"add guard all ones", false, kOneN2, num(2, 0x3FFFFFFFFFFFFFBFull, {5, kOnes}), num(2, kOne, {1, 5}), kOnes - 1},
       {"sub guard all ones", true, num(2, kOne, {kHalf}), num(2, kOne - 128, {0, 1}),
        num(2, kOne, {0x7FFFFFFFFFFFFFFFull, kOnes - 1}), kOnes - 1},
-      {"add guard all ones after the carry shift", false, num(2, kOne, {kOnes, kOnes}),
-       num(2, kOne - 64, {0, kOnes}), num(2, kOne + 1, {0, 0x7FFFFFFFFFFFFFFFull}), kOnes - 1},
+      {"add guard all ones after the carry shift", false, num(2, kOne, {kOnes, kOnes}), num(2, kOne - 64, {0, kOnes}),
+       num(2, kOne + 1, {0, 0x7FFFFFFFFFFFFFFFull}), kOnes - 1},
   });
 }
 
@@ -207,20 +199,18 @@ TEST(FloatAdd, Infinities) {
       {"-inf - +inf", true, minf, pinf, num(2, kSign | kInf, {kFill, kFill}), 0},
       {"+inf + -inf", false, pinf, minf, num(2, 0, {kFill, kFill}), 0},
       {"inf + inf, other words", false, num(2, kInf, {5, 0}), num(2, kInf, {7, 0}), num(2, kInf), 0, true},
-      {"inf - inf, other words", true, num(2, kInf, {0, 5}), num(2, kInf, {0, 3}), num(2, kInf - 127, {0, 0}),
-       0},
+      {"inf - inf, other words", true, num(2, kInf, {0, 5}), num(2, kInf, {0, 3}), num(2, kInf - 127, {0, 0}), 0},
       {"-inf - -inf, other words", true, num(2, kSign | kInf, {0, 3}), num(2, kSign | kInf, {0, 5}),
        num(2, kInf - 127, {0, 0}), 0},
       {"+inf - 1", true, pinf, kOneN2, num(2, kMaxExp, {kOnes, kOnes}), 0xFFFFFFFFFFFFFFFCull},
-      {"+inf(all ones) - 1", true, num(2, kInf, {kOnes, kOnes}), kOneN2, num(2, kInf, {kOnes, kOnes - 1}),
-       kOnes - 1},
+      {"+inf(all ones) - 1", true, num(2, kInf, {kOnes, kOnes}), kOneN2, num(2, kInf, {kOnes, kOnes - 1}), kOnes - 1},
       {"+inf + 1", false, num(2, kInf, {3, 4}), kOneN2, num(2, kInf, {3, 4}), 1},
       {"1 - +inf", true, kOneN2, num(2, kInf, {3, 4}), num(2, kSign | kInf, {3, 3}), kOnes - 1},
       {"-inf + 1", false, num(2, kSign | kInf, {3, 4}), kOneN2, num(2, kSign | kInf, {3, 3}), kOnes - 1},
       {"inf + close number, no carry", false, num(2, kInf, {1, 2}), num(2, kInf - 1, {0, 2}),
        num(2, kInf, {0x8000000000000001ull, 3}), 0},
-      {"inf + close number, carry", false, num(2, kInf, {kOnes, kOnes}), num(2, kInf - 1, {0, 0}), num(2, kInf),
-       0, true},
+      {"inf + close number, carry", false, num(2, kInf, {kOnes, kOnes}), num(2, kInf - 1, {0, 0}), num(2, kInf), 0,
+       true},
   });
 }
 
@@ -232,8 +222,7 @@ TEST(FloatAdd, TopBinadeAndUnderflow) {
        num(2, kInf, {0x3FFFFFFFFFFFFFFFull, kOnes}), kHalf},
       {"-top - top", true, num(2, kSign | kMaxExp, {kOnes, kOnes}), num(2, kMaxExp - 1),
        num(2, kSign | kInf, {0x3FFFFFFFFFFFFFFFull, kOnes}), kHalf},
-      {"x + x in the top binade", false, num(2, kMaxExp, {1, 2}), num(2, kMaxExp, {1, 2}), num(2, kInf, {1, 2}),
-       0},
+      {"x + x in the top binade", false, num(2, kMaxExp, {1, 2}), num(2, kMaxExp, {1, 2}), num(2, kInf, {1, 2}), 0},
       {"top binade, no carry", false, num(2, kMaxExp, {1, 2}), num(2, kMaxExp - 2), num(2, kMaxExp, {kHalf / 2 + 1, 2}),
        0},
       // below exponent 1: a zero of the result's sign with guard 1
@@ -311,8 +300,7 @@ class Oracle {
     }
     const Cut k = cut(exact_, n_);
     ASSERT_EQ(o.c, k.c) << what << "\n got " << hex(o.c) << "\nwant " << hex(k.c);
-    ASSERT_EQ(guard_class(o.g), guard_class(k.guard())) << what << " g " << std::hex << o.g << " exact "
-                                                        << k.guard();
+    ASSERT_EQ(guard_class(o.g), guard_class(k.guard())) << what << " g " << std::hex << o.g << " exact " << k.guard();
     uint64_t want;
     if (exact_guard(sub, a, b, k, want)) {
       if (want == kOnes) want = kOnes - 1;

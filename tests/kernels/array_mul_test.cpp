@@ -102,10 +102,10 @@ TEST_P(PathParam, HighHalfMatchesItsDefinition) {
 TEST_P(PathParam, KaratsubaIsTheRoundedExactProduct) {
   Rng rng(43);
   const int64_t t = lumval::kToom3Words;  // where Toom-3 takes over
-  for (int64_t n : {int64_t{3}, int64_t{4}, int64_t{5}, int64_t{40}, int64_t{41}, int64_t{80}, int64_t{81},
-                    int64_t{160}, int64_t{161}, int64_t{320}, int64_t{321}, int64_t{719}, int64_t{720}, int64_t{721},
-                    std::min<int64_t>(t - 1, 1022), std::min<int64_t>(t, 1022), std::min<int64_t>(t + 1, 1022),
-                    int64_t{1022}}) {
+  for (int64_t n :
+       {int64_t{3}, int64_t{4}, int64_t{5}, int64_t{40}, int64_t{41}, int64_t{80}, int64_t{81}, int64_t{160},
+        int64_t{161}, int64_t{320}, int64_t{321}, int64_t{719}, int64_t{720}, int64_t{721},
+        std::min<int64_t>(t - 1, 1022), std::min<int64_t>(t, 1022), std::min<int64_t>(t + 1, 1022), int64_t{1022}}) {
     const int reps = n <= 81 ? 40 : 6;
     for (int r = 0; r < reps; ++r) {
       Words a = random_array(rng, n), b = random_array(rng, n);

@@ -130,11 +130,11 @@ TEST(ArrayIdiv, WorkedValues) {
       {{0, 0, 5}, 2, 2, {0, 0, 2}, 1, 2},  // counter at the first nonzero word
       {{7, 7, 7}, 3, 3, {0, 0, 0}, 0, 3},  // counter at n: all zero, counter kept
       {{7, 7, 7}, 3, 9, {0, 0, 0}, 0, 9},
-      {{9, 9, 1}, 5, 2, {0, 0, 0}, 1, 3},  // words before the counter are not read
-      {{4, 0, 0}, 1, 0, {4, 0, 0}, 0, 0},  // d = 1 copies
-      {{0, kOnes, kOnes}, 2, 1, {0, 1ull << 63, 0}, 1, 1},  // tie, odd: the carry runs up a word
-      {{0, 1, kOnes}, 2, 0, {0, 1, 0}, 1, 1},               // the carry makes q[1] nonzero
-      {{0, 2, 1}, 2, 1, {0, 1, 0}, 1, 1},                   // tie on a zero last word: kept
+      {{9, 9, 1}, 5, 2, {0, 0, 0}, 1, 3},                                      // words before the counter are not read
+      {{4, 0, 0}, 1, 0, {4, 0, 0}, 0, 0},                                      // d = 1 copies
+      {{0, kOnes, kOnes}, 2, 1, {0, 1ull << 63, 0}, 1, 1},                     // tie, odd: the carry runs up a word
+      {{0, 1, kOnes}, 2, 0, {0, 1, 0}, 1, 1},                                  // the carry makes q[1] nonzero
+      {{0, 2, 1}, 2, 1, {0, 1, 0}, 1, 1},                                      // tie on a zero last word: kept
       {{1ull << 63, 0, 1ull << 62}, 1ull << 63, 0, {1, 0, 0}, 1ull << 62, 0},  // largest divisor, tie kept
       {{1ull << 63, 0, 3ull << 62}, 1ull << 63, 0, {1, 0, 2}, 1ull << 62, 0},  // tie, odd: rounded up
       {{1ull << 63, 0, (1ull << 62) + 1}, 1ull << 63, 0, {1, 0, 1}, (1ull << 62) + 1, 0},  // 2r > d
@@ -212,12 +212,24 @@ TEST(ArrayIdiv, MatchesReferenceAtAllSizesAndCounters) {
       Words a = random_words(rng, n);
       uint64_t d;
       switch (rep % 6) {
-        case 0: d = 2 + rng() % 30; break;
-        case 1: d = 1ull << (rng() % 64); break;
-        case 2: d = (1ull << 63) - rng() % 3; break;
-        case 3: d = 1 + (rng() >> (1 + rng() % 63)); break;
-        case 4: d = 3; break;
-        default: d = 2 + rng() % 1000; break;
+        case 0:
+          d = 2 + rng() % 30;
+          break;
+        case 1:
+          d = 1ull << (rng() % 64);
+          break;
+        case 2:
+          d = (1ull << 63) - rng() % 3;
+          break;
+        case 3:
+          d = 1 + (rng() >> (1 + rng() % 63));
+          break;
+        case 4:
+          d = 3;
+          break;
+        default:
+          d = 2 + rng() % 1000;
+          break;
       }
       // counter at 0, inside (leading words zeroed) and at n
       int64_t k = rep < 4 ? 0 : rep < 10 ? static_cast<int64_t>(rng() % static_cast<uint64_t>(n)) : n;
@@ -309,7 +321,7 @@ TEST(ArrayPrimitives, OutsideTheContractStaySafe) {
 
   // divisors above 2^63 still round by the exact comparison of 2r with d
   const uint64_t d = kOnes - 4;  // odd
-  const Words b{0, d - 1, 3};  // final remainder d - 2: 2r passes 64 bits and rounds up
+  const Words b{0, d - 1, 3};    // final remainder d - 2: 2r passes 64 bits and rounds up
   Words want(3), got(3);
   int64_t k1 = 0, k2 = 0;
   const uint64_t r = ref_idiv(want, b, d, k1);

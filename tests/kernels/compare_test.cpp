@@ -21,8 +21,8 @@ TEST(FloatLt, WorkedCases) {
     const Words &a, &b;
     int64_t lt;
   } cases[] = {
-      {nz, pz, 1},     {pz, nz, 0},   {pz, pz, 0},     {nz, nz, 0},   {pz, num(n, 0, {9, 9}), 0},
-      {m15, mone, 1},  {mone, m15, 0}, {pz, one, 1},   {nz, mone, 0}, {inf5, inf7, 1},
+      {nz, pz, 1},     {pz, nz, 0},     {pz, pz, 0},   {nz, nz, 0},    {pz, num(n, 0, {9, 9}), 0},
+      {m15, mone, 1},  {mone, m15, 0},  {pz, one, 1},  {nz, mone, 0},  {inf5, inf7, 1},
       {inf7, inf5, 0}, {minf, mone, 1}, {minf, nz, 1}, {big, inf5, 1}, {one, one, 0},
   };
   for (const Case &c : cases) {

@@ -1,7 +1,6 @@
 // Division of two numbers.
-#include <gtest/gtest.h>
-
 #include <gmp.h>
+#include <gtest/gtest.h>
 
 #include "cpu_paths.h"
 #include "kernels/flavour.h"
@@ -35,26 +34,26 @@ TEST(FloatDiv, WorkedValues) {
        0x200000000ull, false},  // 3/2
       {num(2, kOne), num(2, 0x4000000000000000ull, {kHalfWord}), num(2, 0x3FFFFFFFFFFFFFFDull, {k5, k5}),
        0x5555555755555554ull, false},  // 1/3
-      {num(2, 0x4000000000000000ull), num(2, 0x4000000000000000ull, {kHalfWord}), num(2, 0x3FFFFFFFFFFFFFFEull, {k5, k5}),
-       0x5555555755555554ull, false},  // 2/3
+      {num(2, 0x4000000000000000ull), num(2, 0x4000000000000000ull, {kHalfWord}),
+       num(2, 0x3FFFFFFFFFFFFFFEull, {k5, k5}), 0x5555555755555554ull, false},  // 2/3
       {num(2, kOne), num(2, kOne, {kOnes, kOnes}), num(2, 0x3FFFFFFFFFFFFFFEull), 0x8000000200000000ull,
        false},  // 1 / (2 - 2^-128)
       // exponent limits: ea - eb = bias with A > B is the largest exponent; one more overflows
       {num(2, kTop, {kHalfWord}), num(2, kOne), num(2, kTop, {kHalfWord}), 0x200000000ull, false},
       {num(2, kTop, {kHalfWord}), num(2, kOne - 1), num(2, kInf, {kHalfWord}), 0, false},
       {num(2, kTop), num(2, kOne - 1, {kHalfWord}), num(2, kTop, {k5, k5}), 0x5555555755555554ull,
-       false},  // A < B: one exponent lower, finite
+       false},                                                   // A < B: one exponent lower, finite
       {num(2, kTop), num(2, kOne - 1), num(2, kInf), 0, false},  // A = B overflows too
       // ea - eb = 1 - bias: exponent 1 when A >= B, a zero with guard 1 when A < B
       {num(2, 1, {kHalfWord}), num(2, kOne), num(2, 1, {kHalfWord}), 0x200000000ull, false},
       {num(2, 1), num(2, kOne), num(2, 1), 0, false},
       {num(2, kSign | 1), num(2, kOne, {kHalfWord}), num(2, kSign, {k5, k5}), 1, false},
       // special operands: only the exponent word is written, guard 0
-      {num(2, kOne), num(2, 0), num(2, kInf), 0, true},                   // 1 / +0
-      {num(2, kOne), num(2, kSign), num(2, kSign | kInf), 0, true},       // 1 / -0
-      {num(2, 0), num(2, kSign), num(2, kSign | kInf), 0, true},          // 0 / -0
-      {num(2, kSign), num(2, kOne), num(2, kSign), 0, true},              // -0 / 1
-      {num(2, 0), num(2, kSign | kInf), num(2, kSign), 0, true},          // 0 / -infinity
+      {num(2, kOne), num(2, 0), num(2, kInf), 0, true},              // 1 / +0
+      {num(2, kOne), num(2, kSign), num(2, kSign | kInf), 0, true},  // 1 / -0
+      {num(2, 0), num(2, kSign), num(2, kSign | kInf), 0, true},     // 0 / -0
+      {num(2, kSign), num(2, kOne), num(2, kSign), 0, true},         // -0 / 1
+      {num(2, 0), num(2, kSign | kInf), num(2, kSign), 0, true},     // 0 / -infinity
       {num(2, kInf), num(2, kSign | kOne), num(2, kSign | kInf), 0, true},
       {num(2, kOne), num(2, kInf), num(2, 0), 0, true},
       // infinity / infinity: an infinity on Linux, a zero in the other flavours
@@ -183,8 +182,10 @@ void check_quotient(const Words &a, const Words &b, int64_t n) {
   }
   mpfr_add_ui(diff, diff, g, MPFR_RNDN);
   const double lo = 8589934592.0 - 2, hi = 8589934592.0 + 2.0 * static_cast<double>(n);
-  ASSERT_GE(mpfr_cmp_d(diff, lo), 0) << mpfr_get_d(diff, MPFR_RNDN) << " guard too low: " << what << " g=" << std::hex << g;
-  ASSERT_LE(mpfr_cmp_d(diff, hi), 0) << mpfr_get_d(diff, MPFR_RNDN) << " guard too high: " << what << " g=" << std::hex << g;
+  ASSERT_GE(mpfr_cmp_d(diff, lo), 0) << mpfr_get_d(diff, MPFR_RNDN) << " guard too low: " << what << " g=" << std::hex
+                                     << g;
+  ASSERT_LE(mpfr_cmp_d(diff, hi), 0) << mpfr_get_d(diff, MPFR_RNDN) << " guard too high: " << what << " g=" << std::hex
+                                     << g;
   // the upper bound holds strictly beyond the MPFR truncation error
   if (inexact) {
     ASSERT_GT(mpfr_cmp_d(diff, 0.0), 0) << what;

@@ -120,8 +120,8 @@ TEST_P(BothPaths, HighHalfMatchesItsDefinition) {
   // the column bounds of numbers (n - 1) and arrays (n), and operands longer
   // or shorter than the triangle, at the unrolled sizes, the split points and
   // well above them
-  for (int64_t n : {1, 2, 3, 4, 7, 15, 16, 17, 18, 31, 32, 33, 34, 40, 41, 63, 64, 65, 66, 81, 82, 83, 120, 129,
-                    130, 161, 162, 163, 240, 321, 500, 719, 720, 1022}) {
+  for (int64_t n : {1,  2,  3,  4,  7,  15,  16,  17,  18,  31,  32,  33,  34,  40,  41,  63,  64,
+                    65, 66, 81, 82, 83, 120, 129, 130, 161, 162, 163, 240, 321, 500, 719, 720, 1022}) {
     for (int64_t k : {n - 2, n - 1, n, n + 1}) {
       if (k < 0) continue;
       for (Kind kind : {Kind::random, Kind::ones, Kind::structured}) {

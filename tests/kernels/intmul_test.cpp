@@ -35,15 +35,15 @@ TEST(IntMulDiv, WorkedValues) {
        false},
       {Op::mul, 2, num(2, kOne, {7, 9}), 1, num(2, kOne, {7, 9}), 0, false},
       {Op::mul, 2, num(2, kOne, {7, 9}), -1, num(2, kSign | kOne, {7, 9}), 0, false},
-      {Op::mul, 2, num(2, 0x4000000000000001ull), 0, num(2, 0), 0, true},                // 5 * 0 = +0
-      {Op::mul, 2, num(2, kSign | 0x4000000000000001ull), 0, num(2, kSign), 0, true},    // -5 * 0 = -0
-      {Op::mul, 2, num(2, kInf, {3}), 0, num(2, 0), 0, true},                            // infinity * 0
-      {Op::mul, 2, num(2, kSign), 5, num(2, kSign), 0, true},                            // -0 * 5
-      {Op::mul, 2, num(2, kSign), -5, num(2, 0), 0, true},                               // -0 * -5
-      {Op::mul, 2, num(2, kInf), 3, num(2, kInf, {kHalfWord}), 0, false},                // infinity * 3 overflows
-      {Op::mul, 2, num(2, kInf, {5, 6}), -1, num(2, kSign | kInf, {5, 6}), 0, false},    // m = 1 copies
-      {Op::mul, 2, num(2, top), 4, num(2, kInf), 0, false},                              // overflow, words written
-      {Op::mul, 2, num(2, top), -3, num(2, kSign | kInf, {kHalfWord}), 0, false},        // exponent lands on 0x7FFF...
+      {Op::mul, 2, num(2, 0x4000000000000001ull), 0, num(2, 0), 0, true},              // 5 * 0 = +0
+      {Op::mul, 2, num(2, kSign | 0x4000000000000001ull), 0, num(2, kSign), 0, true},  // -5 * 0 = -0
+      {Op::mul, 2, num(2, kInf, {3}), 0, num(2, 0), 0, true},                          // infinity * 0
+      {Op::mul, 2, num(2, kSign), 5, num(2, kSign), 0, true},                          // -0 * 5
+      {Op::mul, 2, num(2, kSign), -5, num(2, 0), 0, true},                             // -0 * -5
+      {Op::mul, 2, num(2, kInf), 3, num(2, kInf, {kHalfWord}), 0, false},              // infinity * 3 overflows
+      {Op::mul, 2, num(2, kInf, {5, 6}), -1, num(2, kSign | kInf, {5, 6}), 0, false},  // m = 1 copies
+      {Op::mul, 2, num(2, top), 4, num(2, kInf), 0, false},                            // overflow, words written
+      {Op::mul, 2, num(2, top), -3, num(2, kSign | kInf, {kHalfWord}), 0, false},      // exponent lands on 0x7FFF...
       {Op::mul, 2, num(2, top, {kHalfWord}), 3, num(2, kInf, {0x2000000000000000ull}), 0, false},  // 4.5 * 2^max
       {Op::div, 3, num(3, kOne), 3, num(3, 0x3FFFFFFFFFFFFFFDull, {k5, k5, k5}), k5, false},
       {Op::div, 2, num(2, kOne), 10, num(2, 0x3FFFFFFFFFFFFFFBull, {0x9999999999999999ull, 0x9999999999999999ull}),
@@ -54,11 +54,11 @@ TEST(IntMulDiv, WorkedValues) {
       {Op::div, 2, num(2, kOne, {3, 4}), -1, num(2, kSign | kOne, {3, 4}), 0, false},
       {Op::div, 2, num(2, 3), 3, num(2, 1, {k5, k5}), 0x5555555555555555ull, false},
       {Op::div, 2, num(2, 2), 3, num(2, 0, {k5, k5}), 0x5555555555555555ull, false},  // exponent 0: a zero
-      {Op::div, 2, num(2, 1), 3, num(2, 0, {k5, k5}), 1, false},                       // underflow, words written
-      {Op::div, 2, num(2, 0), 0, num(2, 0), 0, true},                                  // 0 / 0 = +0
-      {Op::div, 2, num(2, kSign), 0, num(2, kSign), 0, true},                          // -0 / 0 = -0
+      {Op::div, 2, num(2, 1), 3, num(2, 0, {k5, k5}), 1, false},                      // underflow, words written
+      {Op::div, 2, num(2, 0), 0, num(2, 0), 0, true},                                 // 0 / 0 = +0
+      {Op::div, 2, num(2, kSign), 0, num(2, kSign), 0, true},                         // -0 / 0 = -0
       {Op::div, 2, num(2, kSign), -7, num(2, 0), 0, true},
-      {Op::div, 2, num(2, kOne), 0, num(2, kInf), 0, true},                            // 1 / 0
+      {Op::div, 2, num(2, kOne), 0, num(2, kInf), 0, true},  // 1 / 0
       {Op::div, 2, num(2, kSign | kOne), 0, num(2, kSign | kInf), 0, true},
       {Op::div, 2, num(2, kInf), -3, num(2, kSign | kInf), 0, true},
       {Op::div, 2, num(2, kInf), 0, num(2, kInf), 0, true},

@@ -40,7 +40,8 @@ TEST(FloatMul, WorkedValues) {
   const Words x15 = num(2, kOne, {kHalf}), three = num(2, 0x4000000000000000ull, {kHalf});
   const Words fifth = num(2, 0x3FFFFFFFFFFFFFFDull, {0x5555555555555555ull, 0x5555555555555555ull});
   const Words tiny = num(2, 1), half = num(2, 0x3FFFFFFFFFFFFFFEull), quarter = num(2, 0x3FFFFFFFFFFFFFFDull);
-  const Words big = num(2, 0x7FFFFFFFFFFFFFFEull), two = num(2, 0x4000000000000000ull), four = num(2, 0x4000000000000001ull);
+  const Words big = num(2, 0x7FFFFFFFFFFFFFFEull), two = num(2, 0x4000000000000000ull),
+              four = num(2, 0x4000000000000001ull);
   const Words ones = num(2, kOne, {kOnes, kOnes}), eps = num(2, kOne, {0, 1});
   const Words inf = num(2, kInf, {5, 6}), minf = num(2, kSign | kInf), zero = num(2, 0, {7, 8});
   const Words mzero = num(2, kSign), five = num(2, 0x4000000000000001ull, {0x4000000000000000ull});
@@ -77,7 +78,8 @@ TEST(FloatMul, WorkedValues) {
   // them in both kernels; elsewhere a kernel testing zeros only takes the
   // exponent field as an ordinary exponent
   const bool h_tests_inf = !lumval::flavour_macos, k_tests_inf = lumval::flavour_linux;
-  cases.push_back({"inf*0 high-half", H, 2, inf, zero, h_tests_inf ? Words{kInf, kFill, kFill} : Words{0, kFill, kFill}, 0});
+  cases.push_back(
+      {"inf*0 high-half", H, 2, inf, zero, h_tests_inf ? Words{kInf, kFill, kFill} : Words{0, kFill, kFill}, 0});
   cases.push_back({"0*-inf Karatsuba", K, 2, zero, minf,
                    k_tests_inf ? Words{kSign | kInf, kFill, kFill} : Words{kSign, kFill, kFill}, 0});
   cases.push_back({"-inf*1.5 Karatsuba", K, 2, minf, x15,
@@ -178,9 +180,9 @@ TEST_P(PathParam, KaratsubaIsExactAndRoundsLikeMpfr) {
   Rng rng(5150);
   // and around the size where Toom-3 takes over the exact product
   const int64_t t = lumval::kToom3Words;
-  for (int64_t n : {int64_t{2}, int64_t{3}, int64_t{5}, int64_t{17}, int64_t{64}, int64_t{300}, int64_t{719},
-                    int64_t{720}, std::min<int64_t>(t - 1, 1022), std::min<int64_t>(t, 1022), std::min<int64_t>(t + 1, 1022),
-                    int64_t{1022}}) {
+  for (int64_t n :
+       {int64_t{2}, int64_t{3}, int64_t{5}, int64_t{17}, int64_t{64}, int64_t{300}, int64_t{719}, int64_t{720},
+        std::min<int64_t>(t - 1, 1022), std::min<int64_t>(t, 1022), std::min<int64_t>(t + 1, 1022), int64_t{1022}}) {
     Mp x(bits(n)), y(bits(n)), r(bits(n));
     for (int64_t i = 0; i < cases_for(n); ++i) {
       const Words a = random_number(rng, n), b = random_number(rng, n);

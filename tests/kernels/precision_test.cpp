@@ -35,9 +35,8 @@ struct Call {
 // Operand pairs that reach every special-operand test and the alignment paths
 // (exponents one apart, as 1 - 0.5 at n = 0 used to read b[1]).
 const std::vector<std::pair<uint64_t, uint64_t>> kPairs = {
-    {kOne, kOne - 1}, {kOne - 1, kOne}, {kOne, kOne}, {kOne, kSign | kOne},
-    {0, kOne},        {kOne, kSign},    {kInf, kOne}, {kOne, kSign | kInf},
-    {kInf, 0},        {kOne + 70, kOne}};
+    {kOne, kOne - 1}, {kOne - 1, kOne},     {kOne, kOne}, {kOne, kSign | kOne}, {0, kOne}, {kOne, kSign},
+    {kInf, kOne},     {kOne, kSign | kInf}, {kInf, 0},    {kOne + 70, kOne}};
 
 TEST(BelowSmallestPrecision, KernelsWriteNothing) {
   const std::vector<Call> calls = {
@@ -47,8 +46,10 @@ TEST(BelowSmallestPrecision, KernelsWriteNothing) {
       {"mul_h", morvel_float_mul_h},
       {"mul_k", morvel_float_mul_k},
       {"div", morvel_float_div},
-      {"imul", [](uint64_t *c, const uint64_t *a, const uint64_t *, int64_t n) { return morvel_float_imul(c, a, 3, n); }},
-      {"idiv", [](uint64_t *c, const uint64_t *a, const uint64_t *, int64_t n) { return morvel_float_idiv(c, a, 3, n); }},
+      {"imul",
+       [](uint64_t *c, const uint64_t *a, const uint64_t *, int64_t n) { return morvel_float_imul(c, a, 3, n); }},
+      {"idiv",
+       [](uint64_t *c, const uint64_t *a, const uint64_t *, int64_t n) { return morvel_float_idiv(c, a, 3, n); }},
       {"array_add", morvel_array_add},
       {"array_sub", morvel_array_sub},
       {"array_mul", morvel_array_mul},
@@ -62,19 +63,23 @@ TEST(BelowSmallestPrecision, KernelsWriteNothing) {
          const uint64_t r = morvel_array_idiv(c, a, 7, n, &first);
          return first == 0 ? r : ~0ull;  // the counter is not touched either
        }},
-      {"round_near", [](uint64_t *c, const uint64_t *, const uint64_t *, int64_t n) {
+      {"round_near",
+       [](uint64_t *c, const uint64_t *, const uint64_t *, int64_t n) {
          morvel_float_round_near(c, 1ull << 63, n);
          return uint64_t{0};
        }},
-      {"round_plus", [](uint64_t *c, const uint64_t *, const uint64_t *, int64_t n) {
+      {"round_plus",
+       [](uint64_t *c, const uint64_t *, const uint64_t *, int64_t n) {
          morvel_float_round_plus(c, ~0ull, n);
          return uint64_t{0};
        }},
-      {"round_minus", [](uint64_t *c, const uint64_t *, const uint64_t *, int64_t n) {
+      {"round_minus",
+       [](uint64_t *c, const uint64_t *, const uint64_t *, int64_t n) {
          morvel_float_round_minus(c, ~0ull, n);
          return uint64_t{0};
        }},
-      {"round_chop", [](uint64_t *c, const uint64_t *, const uint64_t *, int64_t n) {
+      {"round_chop",
+       [](uint64_t *c, const uint64_t *, const uint64_t *, int64_t n) {
          morvel_float_round_chop(c, ~0ull, n);
          return uint64_t{0};
        }},

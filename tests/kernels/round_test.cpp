@@ -42,8 +42,8 @@ void run(const std::vector<Case> &cases) {
 
 TEST(Rounding, ZeroGuardChangesNothing) {
   const Words values[] = {
-      num(2, kOne, {1, 2}),       num(2, kSign | kOne, {kOnes, kOnes}), num(2, 0, {3, 4}),
-      num(2, kSign, {5, 6}),      num(2, kInf, {kOnes, kOnes}),         num(2, kSign | kInf, {7, 8}),
+      num(2, kOne, {1, 2}),     num(2, kSign | kOne, {kOnes, kOnes}), num(2, 0, {3, 4}),
+      num(2, kSign, {5, 6}),    num(2, kInf, {kOnes, kOnes}),         num(2, kSign | kInf, {7, 8}),
       num(1, kMaxExp, {kOnes}),
   };
   std::vector<Case> cases;
@@ -65,7 +65,7 @@ TEST(Rounding, ToNearestTiesToEven) {
       {kNear, kHalf + 1, neven, num(2, kSign | kOne, {9, 0x11})},
       {kNear, kHalf - 1, odd, odd},
       {kNear, 1, odd, odd},
-      {kNear, kOnes, even, num(2, kOne, {9, 0x11})},  // the reserved value: one unit only
+      {kNear, kOnes, even, num(2, kOne, {9, 0x11})},                           // the reserved value: one unit only
       {kNear, kHalf, num(2, kOne, {kOnes, kOnes}), num(2, kOne + 1, {0, 0})},  // odd: the tie carries
       {kNear, kHalf + 5, num(2, kOne, {kOnes, kOnes}), num(2, kOne + 1, {0, 0})},
   });

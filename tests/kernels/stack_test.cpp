@@ -79,12 +79,11 @@ TEST(Stack, ArithmeticAndConversions) {
         {"htolv", [&] { morvel_float_htolv("3fffffffffffffff:1:2:3", c.data(), n); }, LUMVAL_STACK_SMALL},
         {"dtolv", [&] { morvel_float_dtolv(-0.1, c.data(), n); }, LUMVAL_STACK_SMALL},
         {"lvtod", [&] { morvel_float_lvtod(a.data()); }, LUMVAL_STACK_SMALL},
-        {"atolv", [&] { morvel_float_atolv("-1.2345678901234567890123456789", c.data(), n); },
-         lumval_stack_decimal(n)},
+        {"atolv", [&] { morvel_float_atolv("-1.2345678901234567890123456789", c.data(), n); }, lumval_stack_decimal(n)},
     };
     if (n <= 1022) {
-      cases.push_back({"convert_pow", [&] { morvel_convert_pow(a.data(), &e10, digits.data(), n); },
-                       lumval_stack_decimal(n)});
+      cases.push_back(
+          {"convert_pow", [&] { morvel_convert_pow(a.data(), &e10, digits.data(), n); }, lumval_stack_decimal(n)});
       cases.push_back({"fixed_format",
                        [&] {
                          digits[0] = 3;
@@ -136,7 +135,7 @@ TEST(Stack, Functions) {
     Words near_one(words, 0), below_one(words, ~0ull), three(words, 0);
     near_one[0] = kBias;
     near_one[static_cast<size_t>(n > 1 ? n / 2 : 1)] = 1;  // ln: a short series
-    below_one[0] = kBias - 1;                             // asin: the reflection, then a short series
+    below_one[0] = kBias - 1;                              // asin: the reflection, then a short series
     three[0] = kBias + 1;
     three[1] = kSign;
     int64_t k = 0;
@@ -144,7 +143,8 @@ TEST(Stack, Functions) {
     std::vector<char> field(70000);
     std::vector<Case> cases = {
         {"exp", [&] { morvel_float_exp(r.data(), large.data(), n, work.data()); }, LUMVAL_STACK_SERIES},
-        {"log", [&] { morvel_float_log(r.data(), near_one.data(), n, work.data(), table.data()); }, LUMVAL_STACK_SERIES},
+        {"log", [&] { morvel_float_log(r.data(), near_one.data(), n, work.data(), table.data()); },
+         LUMVAL_STACK_SERIES},
         {"pow", [&] { morvel_float_pow(r.data(), near_one.data(), tiny.data(), n, work.data(), table.data()); },
          LUMVAL_STACK_SERIES},
         {"atan", [&] { morvel_float_atan(r.data(), above.data(), n, work.data(), table.data()); }, LUMVAL_STACK_SERIES},

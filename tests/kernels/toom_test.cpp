@@ -39,8 +39,7 @@ Words exact(const Words &x, const Words &y) {
   Words ws(static_cast<size_t>(exact_workspace_words(s)) + 8, 0xDEADBEEFDEADBEEFull);
   lumval::detail::exact_product(ws.data(), x.data(), y.data(), s);
   // the words past the stated workspace stay as they were
-  EXPECT_TRUE(std::all_of(ws.end() - 8, ws.end(), [](uint64_t w) { return w == 0xDEADBEEFDEADBEEFull; }))
-      << "s=" << s;
+  EXPECT_TRUE(std::all_of(ws.end() - 8, ws.end(), [](uint64_t w) { return w == 0xDEADBEEFDEADBEEFull; })) << "s=" << s;
   ws.resize(static_cast<size_t>(2 * s));
   return ws;
 }

@@ -1,12 +1,13 @@
 // The word primitives of each instruction set against the plain C++
 // reference, at every length from 0 to 80 words and a few long ones, in
 // separate storage and with the results sharing storage with the operands.
+#include "kernels/words.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "cpu_paths.h"
-#include "kernels/words.h"
 #include "oracle.h"
 
 using namespace lvtest;
@@ -50,8 +51,8 @@ TEST(Words, SingleWordCarries) {
         for (bool sub : {false, true}) {
           Words b(a.size(), 0), want(a.size());
           if (n > 0) b.back() = w;
-          const uint64_t cw = sub ? Ref::sub_n(want.data(), a.data(), b.data(), n)
-                                  : Ref::add_n(want.data(), a.data(), b.data(), n);
+          const uint64_t cw =
+              sub ? Ref::sub_n(want.data(), a.data(), b.data(), n) : Ref::add_n(want.data(), a.data(), b.data(), n);
           const uint64_t expect = n == 0 ? w : cw;
           Words r(a.size(), 0xDEAD), in = a;
           ASSERT_EQ(sub ? Ref::sub_1(r.data(), a.data(), n, w) : Ref::add_1(r.data(), a.data(), n, w), expect)
@@ -148,8 +149,8 @@ TYPED_TEST(WordsTest, ShiftedChains) {
             Words want(a.size()), r(a.size());
             const uint64_t cw = sub ? Ref::sub_rsh_n(want.data(), a.data(), b, n, s, cin)
                                     : Ref::add_rsh_n(want.data(), a.data(), b, n, s, cin);
-            const uint64_t cr = sub ? W::sub_rsh_n(r.data(), a.data(), b, n, s, cin)
-                                    : W::add_rsh_n(r.data(), a.data(), b, n, s, cin);
+            const uint64_t cr =
+                sub ? W::sub_rsh_n(r.data(), a.data(), b, n, s, cin) : W::add_rsh_n(r.data(), a.data(), b, n, s, cin);
             ASSERT_EQ(cr, cw) << "n=" << n << " s=" << s << " sub=" << sub;
             ASSERT_EQ(r, want) << "n=" << n << " s=" << s << " sub=" << sub;
             // r = a, and r at b itself (the result overwrites the words read)
@@ -208,7 +209,8 @@ TYPED_TEST(WordsTest, ProductsByAWord) {
               << "n=" << n << " sub=" << sub;
           ASSERT_EQ(ra, wa) << "n=" << n << " sub=" << sub;
           Words wb = a, rb = a;  // r = a
-          const uint64_t cb = sub ? Ref::submul_1(wb.data(), wb.data(), n, m) : Ref::addmul_1(wb.data(), wb.data(), n, m);
+          const uint64_t cb =
+              sub ? Ref::submul_1(wb.data(), wb.data(), n, m) : Ref::addmul_1(wb.data(), wb.data(), n, m);
           ASSERT_EQ(sub ? W::submul_1(rb.data(), rb.data(), n, m) : W::addmul_1(rb.data(), rb.data(), n, m), cb);
           ASSERT_EQ(rb, wb);
         }

@@ -72,12 +72,11 @@ TEST(RoundedGateways, TiesGoToEven) {
   struct Case {
     Words x, sum;
   } cases[] = {
-      {lvtest::num(n, kBias), lvtest::num(n, kBias)},                       // 1 + half: stays at even 1
-      {lvtest::num(n, kBias, {0, 1}), lvtest::num(n, kBias, {0, 2})},       // odd last word: up
+      {lvtest::num(n, kBias), lvtest::num(n, kBias)},                      // 1 + half: stays at even 1
+      {lvtest::num(n, kBias, {0, 1}), lvtest::num(n, kBias, {0, 2})},      // odd last word: up
       {lvtest::num(n, kBias, {~0ull, ~0ull}), lvtest::num(n, kBias + 1)},  // carry into the exponent
   };
-  for (const Case &c : cases)
-    EXPECT_EQ(hex(run("morvel_float_add", c.x, half_unit, 2)), hex(c.sum)) << hex(c.x);
+  for (const Case &c : cases) EXPECT_EQ(hex(run("morvel_float_add", c.x, half_unit, 2)), hex(c.sum)) << hex(c.x);
 }
 
 TEST(RoundedGateways, InPlaceResults) {

@@ -98,13 +98,14 @@ TEST(ConstantGateway, CopiesTheTableTruncated) {
 // A name that is no constant's is refused before z is written: the session
 // goes on (the library routine would end the process).
 TEST(ConstantGateway, UnknownNameIsRefused) {
-  for (const std::string &name : {std::string("Pi"), std::string(""), std::string(" pi"), std::string("pi\tx"),
-                                  std::string("pi\0x", 4)}) {
+  for (const std::string &name :
+       {std::string("Pi"), std::string(""), std::string(" pi"), std::string("pi\tx"), std::string("pi\0x", 4)}) {
     Array t = text(name), z = marked(3), n = dbl(2);
     const Result r = refused("morvel_float_ctolv", {t.get(), z.get(), n.get()});
     EXPECT_EQ(r.identifier, "lumval:morvel_float_ctolv:constant") << name;
-    EXPECT_EQ(r.message, "argument 1 (name): unknown constant '" + std::string(name.c_str()) +
-                             "'; the names are PI, pi, E, e, NAPIER, napier, LN10, ln10, LN2, ln2, atan_h, atan_q, G, g");
+    EXPECT_EQ(r.message,
+              "argument 1 (name): unknown constant '" + std::string(name.c_str()) +
+                  "'; the names are PI, pi, E, e, NAPIER, napier, LN10, ln10, LN2, ln2, atan_h, atan_q, G, g");
   }
 }
 
@@ -179,8 +180,8 @@ TEST(ExpressionGateway, LongTexts) {
     Array a = text(std::string(length, '1')), z = marked(3), n = dbl(2);
     const Result r = refused("morvel_float_etolv", {a.get(), z.get(), n.get()});
     EXPECT_EQ(r.identifier, "lumval:morvel_float_etolv:length");
-    EXPECT_EQ(r.message, "argument 1 (expression) must be a text of at most 65535 characters, got " +
-                             std::to_string(length));
+    EXPECT_EQ(r.message,
+              "argument 1 (expression) must be a text of at most 65535 characters, got " + std::to_string(length));
   }
 }
 
@@ -202,7 +203,7 @@ TEST(ExpressionGateway, NestingLimit) {
       {nested(200, 1), nullptr, -1},
       {nested(201, 1), "nesting", 0},
       {nested(0, 20001), nullptr, -1},
-      {"1)" + nested(300, 0), "syntax", 0},  // the evaluation would end at the ")"
+      {"1)" + nested(300, 0), "syntax", 0},    // the evaluation would end at the ")"
       {repeat("+0", 30000, "1"), nullptr, 1},  // binary operators do not nest
       {repeat("+-0", 300, "1"), nullptr, 1},   // nor does a sign whose operand ends
       {"-(-(-(-1)))", nullptr, 1},
@@ -264,8 +265,7 @@ TEST(DecimalGateways, ZeroFormatsAsZeros) {
     EXPECT_EQ(hex(read(s.d)), hex(Words{0, 0, 0, 0}));
     EXPECT_EQ(format("morvel_scientific_format", control(4, 4, sign), split(Words{sign, 0, 0}, 2)),
               sign ? "-0.0000e+0" : "0.0000e+0");
-    EXPECT_EQ(format("morvel_fixed_format", control(4, 2, sign), split(Words{sign, 0, 0}, 2)),
-              sign ? "-0.00" : "0.00");
+    EXPECT_EQ(format("morvel_fixed_format", control(4, 2, sign), split(Words{sign, 0, 0}, 2)), sign ? "-0.00" : "0.00");
     EXPECT_EQ(format("morvel_fixed_format", control(4, 3, 1ull << 59), split(Words{sign, 0, 0}, 2)), "0");
   }
 }

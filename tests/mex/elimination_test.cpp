@@ -239,7 +239,8 @@ TEST(Elimination, ZeroColumnGivesInfinitiesWithoutAMessage) {
   EXPECT_GT(infinite, 0);
   Words expected = M, work = read(marked(2 * (w + 1)));
   for (int64_t i = 0; i < 2; ++i)
-    for (int64_t j = 0; j < 2; ++j) std::copy_n(run_of({i == j ? 1.0 : 0.0}, w).data(), w + 1, num(expected, i * 4 + 2 + j, w));
+    for (int64_t j = 0; j < 2; ++j)
+      std::copy_n(run_of({i == j ? 1.0 : 0.0}, w).data(), w + 1, num(expected, i * 4 + 2 + j, w));
   Replay(w).elimination(expected, 2, 4, work);
   EXPECT_EQ(hex(r.M), hex(expected));
 }
@@ -281,7 +282,8 @@ TEST(Elimination, MatchesTheStepsWordForWord) {
     Words expected = augmented(A, 4, 4, w), work = read(marked(2 * (w + 1)));
     const Solved r = inv(expected, 4, w, work);
     for (int64_t i = 0; i < 4; ++i)
-      for (int64_t j = 0; j < 4; ++j) std::copy_n(run_of({i == j ? 1.0 : 0.0}, w).data(), w + 1, num(expected, i * 8 + 4 + j, w));
+      for (int64_t j = 0; j < 4; ++j)
+        std::copy_n(run_of({i == j ? 1.0 : 0.0}, w).data(), w + 1, num(expected, i * 8 + 4 + j, w));
     Replay(w).elimination(expected, 4, 8, work);
     EXPECT_EQ(hex(r.M), hex(expected)) << "inverse w=" << w;
     EXPECT_EQ(hex(r.work), hex(work));
@@ -314,8 +316,8 @@ TEST(Elimination, ResidualsAgainstMpfr) {
     load(b, B, w);
     multiply(axs, a, false, xs, false);
     EXPECT_LE(max_diff_units(axs, b, w), 2.0 * n) << "w=" << w;
-    std::printf("n=%lld w=%lld: |A*inv(A) - I| = %.2f units\n", static_cast<long long>(n),
-                static_cast<long long>(w), inverse_units);
+    std::printf("n=%lld w=%lld: |A*inv(A) - I| = %.2f units\n", static_cast<long long>(n), static_cast<long long>(w),
+                inverse_units);
   }
 }
 
@@ -372,8 +374,7 @@ TEST(Lu, WorkedCases) {
   {  // the identity: ones stay, every element off the diagonal -0
     const Factored f = lu(run_of({1, 0, 0, 0, 1, 0, 0, 0, 1}, w), 3, 3, w);
     EXPECT_EQ(f.piv, (std::vector<int64_t>{0, 1, 2}));
-    for (int64_t k = 0; k < 9; ++k)
-      EXPECT_EQ(number_at(f.A, k, w)[0], k % 4 == 0 ? kOne : lvtest::kSign) << k;
+    for (int64_t k = 0; k < 9; ++k) EXPECT_EQ(number_at(f.A, k, w)[0], k % 4 == 0 ? kOne : lvtest::kSign) << k;
   }
   {  // a column zero from its diagonal down: infinite multipliers and later entries
     const Factored f = lu(run_of({2, 1, 1, 4, 2, 3, 8, 4, 5}, w), 3, 3, w);
@@ -431,8 +432,8 @@ TEST(Lu, ResidualAgainstMpfr) {
     multiply(lu_, l, false, u, false);
     const double units = max_diff_units(lu_, pa, w);
     EXPECT_LE(units, 2.0 * n) << "w=" << w;
-    std::printf("n=%lld w=%lld: |P*A - L*U| = %.2f units\n", static_cast<long long>(n),
-                static_cast<long long>(w), units);
+    std::printf("n=%lld w=%lld: |P*A - L*U| = %.2f units\n", static_cast<long long>(n), static_cast<long long>(w),
+                units);
   }
 }
 
@@ -445,13 +446,13 @@ TEST(Det, WorkedCases) {
     int64_t N;
     uint64_t exponent;  // d's exponent word
   } cases[] = {
-      {{}, 0, kOne},                                     // empty product
-      {{-7}, 1, run_of({-7}, w)[0]},                     // 1 x A(0, 0)
-      {{-0.0}, 1, lvtest::kSign},                        // a zero element: its sign
-      {{1, 0, 0, 1}, 2, kOne},                           // identity
-      {{0, 1, 1, 0}, 2, kOne | lvtest::kSign},           // one exchange: -1
-      {{1, 2, 2, 4}, 2, lvtest::kSign},                  // the last diagonal +0 exactly: -0
-      {{1, 5, -1, 3}, 2, run_of({8}, w)[0]},             // equal magnitudes, no exchange: 8
+      {{}, 0, kOne},                            // empty product
+      {{-7}, 1, run_of({-7}, w)[0]},            // 1 x A(0, 0)
+      {{-0.0}, 1, lvtest::kSign},               // a zero element: its sign
+      {{1, 0, 0, 1}, 2, kOne},                  // identity
+      {{0, 1, 1, 0}, 2, kOne | lvtest::kSign},  // one exchange: -1
+      {{1, 2, 2, 4}, 2, lvtest::kSign},         // the last diagonal +0 exactly: -0
+      {{1, 5, -1, 3}, 2, run_of({8}, w)[0]},    // equal magnitudes, no exchange: 8
   };
   for (const Case &c : cases) {
     const Determinant d = det(run_of(c.a, w), c.N, w);

@@ -98,11 +98,32 @@ struct SvdReplay : Numbers {
   Words sum, term, eps, cs, sn, f, t, q, unit;
 
   SvdReplay(Words a, int64_t m, int64_t n, int64_t w, bool want_u, bool want_v, bool mended, Words u, Words v)
-      : Numbers(w), m(m), n(n), mn(std::min(m, n)), nc(std::min(m - 1, n)),
-        nr(std::max<int64_t>(0, std::min(n - 2, m))), p(std::min(m + 1, n)), plast(p - 1), want_u(want_u),
-        want_v(want_v), mended(mended), A(std::move(a)), U(std::move(u)), s_(p * (w + 1)), e(n * (w + 1)),
-        V(std::move(v)), acc(m * (w + 1)), sum(w + 1), term(w + 1), eps(w + 1), cs(w + 1), sn(w + 1), f(w + 1),
-        t(w + 1), q(w + 1), unit(w + 1) {
+      : Numbers(w),
+        m(m),
+        n(n),
+        mn(std::min(m, n)),
+        nc(std::min(m - 1, n)),
+        nr(std::max<int64_t>(0, std::min(n - 2, m))),
+        p(std::min(m + 1, n)),
+        plast(p - 1),
+        want_u(want_u),
+        want_v(want_v),
+        mended(mended),
+        A(std::move(a)),
+        U(std::move(u)),
+        s_(p * (w + 1)),
+        e(n * (w + 1)),
+        V(std::move(v)),
+        acc(m * (w + 1)),
+        sum(w + 1),
+        term(w + 1),
+        eps(w + 1),
+        cs(w + 1),
+        sn(w + 1),
+        f(w + 1),
+        t(w + 1),
+        q(w + 1),
+        unit(w + 1) {
     one(unit.data());
     eps[0] = kOne - 64 * w;
   }
@@ -263,8 +284,10 @@ struct SvdReplay : Numbers {
             S(h)[0] = 0;
             break;
           }
-        if (h == k) kase = 3;
-        else if (h == pa - 1) kase = 1;
+        if (h == k)
+          kase = 3;
+        else if (h == pa - 1)
+          kase = 1;
         else {
           kase = 2;
           k = h;
@@ -303,8 +326,10 @@ struct SvdReplay : Numbers {
         qr_step(k, pa);
       } else {
         if (static_cast<int64_t>(S(k)[0]) <= 0) {
-          if (S(k)[0] & kSign) neg(S(k));
-          else zero(S(k));
+          if (S(k)[0] & kSign)
+            neg(S(k));
+          else
+            zero(S(k));
           if (want_v)
             for (int64_t i = 0; i <= (mended ? n - 1 : plast); ++i) neg(v(i, k));
         }
@@ -324,8 +349,8 @@ struct SvdReplay : Numbers {
   }
 
   void qr_step(int64_t k, int64_t pa) {
-    Words scale(s), cand(s), inv(s), a1(s), a2(s), d2(s), ak(s), dk(s), b(s), c(s), shift(s), ff(s), g(s), uu(s),
-        vv(s), x(s);
+    Words scale(s), cand(s), inv(s), a1(s), a2(s), d2(s), ak(s), dk(s), b(s), c(s), shift(s), ff(s), g(s), uu(s), vv(s),
+        x(s);
     abs(scale.data(), S(pa - 1));
     for (const uint64_t *y : {S(pa - 2), E(pa - 2), S(k), E(k)}) {
       abs(cand.data(), y);
@@ -398,8 +423,7 @@ struct QrResult {
 QrResult qr(const Words &A, int64_t m, int64_t n, int64_t w, double want_q = 1, double want_r = 1,
             const Words &q_in = {}, const Words &r_in = {}) {
   const int64_t mn = std::min(m, n);
-  Array a = words(A), am = dbl(m), an = dbl(n), aw = dbl(w),
-        q = q_in.empty() ? zeros(m * n * (w + 1)) : words(q_in),
+  Array a = words(A), am = dbl(m), an = dbl(n), aw = dbl(w), q = q_in.empty() ? zeros(m * n * (w + 1)) : words(q_in),
         r = r_in.empty() ? zeros(mn * n * (w + 1)) : words(r_in), fq = dbl(want_q), fr = dbl(want_r);
   run("morvel_mex_qr", {a.get(), am.get(), an.get(), aw.get(), q.get(), r.get(), fq.get(), fr.get()});
   return {read(a), read(q), read(r)};
@@ -409,16 +433,15 @@ struct SvdResult {
   Words U, s, V;
 };
 
-Result svd_call(const Words &A, int64_t m, int64_t n, int64_t w, SvdResult &out, double want_u = 1,
-                double want_v = 1) {
+Result svd_call(const Words &A, int64_t m, int64_t n, int64_t w, SvdResult &out, double want_u = 1, double want_v = 1) {
   const int64_t mn = std::min(m, n), p = std::min(m + 1, n);
   if (out.U.empty()) out.U.assign(m * mn * (w + 1), 0);
   if (out.s.empty()) out.s.assign(p * (w + 1), 0);
   if (out.V.empty()) out.V.assign(n * n * (w + 1), 0);
   Array a = words(A), am = dbl(m), an = dbl(n), aw = dbl(w), u = words(out.U), s = words(out.s), v = words(out.V),
         fu = dbl(want_u), fv = dbl(want_v);
-  Result r = call("morvel_mex_svd", 0,
-                  {a.get(), am.get(), an.get(), aw.get(), u.get(), s.get(), v.get(), fu.get(), fv.get()});
+  Result r =
+      call("morvel_mex_svd", 0, {a.get(), am.get(), an.get(), aw.get(), u.get(), s.get(), v.get(), fu.get(), fv.get()});
   out = {read(u), read(s), read(v)};
   return r;
 }
@@ -442,7 +465,8 @@ double units_from(const uint64_t *x, const std::string &expected, int64_t w) {
     mpfr_set_ui(e, 5, MPFR_RNDN);
     mpfr_sqrt(e, e, MPFR_RNDN);
     const size_t slash = expected.find('/');
-    if (slash != std::string::npos) mpfr_ui_div(e, std::stoul(expected.substr(expected[0] == '-', slash)), e, MPFR_RNDN);
+    if (slash != std::string::npos)
+      mpfr_ui_div(e, std::stoul(expected.substr(expected[0] == '-', slash)), e, MPFR_RNDN);
     if (expected[0] == '-') mpfr_neg(e, e, MPFR_RNDN);
   }
   mpfr_sub(a, a, e, MPFR_RNDN);
@@ -667,8 +691,8 @@ TEST(Svd, MatchesTheStepsWordForWord) {
 
 // A - U diag(s) V' and V'V - I in units (for m < n the last value, 0, and
 // V's last columns take no part in the product).
-std::pair<double, double> svd_errors(const Words &A, int64_t m, int64_t n, int64_t w, const Words &U,
-                                     const Words &s, const Words &V) {
+std::pair<double, double> svd_errors(const Words &A, int64_t m, int64_t n, int64_t w, const Words &U, const Words &s,
+                                     const Words &V) {
   const int64_t mn = std::min(m, n);
   const mpfr_prec_t prec = oracle_bits(w);
   MpMat a(m, n, prec), us(m, mn, prec), vt(mn, n, prec), usv(m, n, prec), v(n, n, prec), vtv(n, n, prec),
@@ -698,8 +722,8 @@ void jacobi_singular_values(MpMat &sv, const Words &A, int64_t m, int64_t n, int
   MpMat a(rows, cols, prec);
   for (int64_t i = 0; i < m; ++i)
     for (int64_t j = 0; j < n; ++j) lvtest::to_mpfr(wide ? a(j, i) : a(i, j), num(A, i * n + j, w), w);
-  lvtest::Mp alpha(prec), beta(prec), gamma(prec), zeta(prec), t(prec), c(prec), s(prec), x(prec), y(prec),
-      tol(prec), one(prec);
+  lvtest::Mp alpha(prec), beta(prec), gamma(prec), zeta(prec), t(prec), c(prec), s(prec), x(prec), y(prec), tol(prec),
+      one(prec);
   mpfr_set_ui(one, 1, MPFR_RNDN);
   for (bool rotated = true; rotated;) {
     rotated = false;
@@ -790,10 +814,11 @@ TEST(Svd, AgainstMpfr) {
       EXPECT_LE(residual, 10 * k);
       EXPECT_LE(u_orth, 10 * k);
       EXPECT_LE(v_orth, 10 * k);
-      std::printf("SVD %lldx%lld w=%lld: |s - s_MPFR| = %.2f, |A - USV'| = %.2f, |U'U - I| = %.2f, |V'V - I| = %.2f "
-                  "units\n",
-                  static_cast<long long>(m), static_cast<long long>(n), static_cast<long long>(w), values, residual,
-                  u_orth, v_orth);
+      std::printf(
+          "SVD %lldx%lld w=%lld: |s - s_MPFR| = %.2f, |A - USV'| = %.2f, |U'U - I| = %.2f, |V'V - I| = %.2f "
+          "units\n",
+          static_cast<long long>(m), static_cast<long long>(n), static_cast<long long>(w), values, residual, u_orth,
+          v_orth);
     }
 }
 
@@ -892,8 +917,8 @@ TEST(Svd, BoundReachedIsAnError) {
 TEST(Factorisations, FailedAllocationIsAnError) {
   LUMVAL_SKIP_UNDER_ASAN();
   const int64_t w = 2, n = 20000;  // scratch of about 480 KB
-  Array A = zeros(n * (w + 1)), am = dbl(1), an = dbl(n), aw = dbl(w), q = zeros(n * (w + 1)),
-        r = zeros(n * (w + 1)), s = zeros(2 * (w + 1)), v = zeros(1), one = dbl(1), zero = dbl(0);
+  Array A = zeros(n * (w + 1)), am = dbl(1), an = dbl(n), aw = dbl(w), q = zeros(n * (w + 1)), r = zeros(n * (w + 1)),
+        s = zeros(2 * (w + 1)), v = zeros(1), one = dbl(1), zero = dbl(0);
   EXPECT_EQ(call_short_of_memory("morvel_mex_qr",
                                  {A.get(), am.get(), an.get(), aw.get(), q.get(), r.get(), one.get(), one.get()}),
             "1 lumval:morvel_mex_qr:memory");
@@ -908,35 +933,29 @@ TEST(Factorisations, ArgumentErrors) {
       // QR: A, m, n, w, Q, R, wantQ, wantR
       {"morvel_mex_qr", [] { return args(zeros(18), dbl(3), dbl(2), dbl(2), zeros(18), zeros(12), dbl(1)); }, -1, -1,
        "lumval:morvel_mex_qr:nrhs", "morvel_mex_qr needs 8 arguments (A, m, n, w, Q, R, wantQ, wantR), got 7"},
-      {"morvel_mex_qr",
-       [] { return args(zeros(18), dbl(3), dbl(2), dbl(2), zeros(17), zeros(12), dbl(1), dbl(1)); }, -1, -1,
-       "lumval:morvel_mex_qr:size",
-       "argument 5 (Q) must hold at least 18 words of 64 bits (m*n numbers of w+1 words); it holds 136 bytes"},
-      {"morvel_mex_qr",
-       [] { return args(zeros(18), dbl(3), dbl(2), dbl(2), zeros(18), zeros(11), dbl(0), dbl(1)); }, -1, -1,
-       "lumval:morvel_mex_qr:size",
-       "argument 6 (R) must hold at least 12 words of 64 bits (min(m,n)*n numbers of w+1 words); it holds 88 bytes"},
-      {"morvel_mex_qr", [] { return args(zeros(17), dbl(3), dbl(2), dbl(2), zeros(0), zeros(0), dbl(0), dbl(0)); },
+      {"morvel_mex_qr", [] { return args(zeros(18), dbl(3), dbl(2), dbl(2), zeros(17), zeros(12), dbl(1), dbl(1)); },
        -1, -1, "lumval:morvel_mex_qr:size",
+       "argument 5 (Q) must hold at least 18 words of 64 bits (m*n numbers of w+1 words); it holds 136 bytes"},
+      {"morvel_mex_qr", [] { return args(zeros(18), dbl(3), dbl(2), dbl(2), zeros(18), zeros(11), dbl(0), dbl(1)); },
+       -1, -1, "lumval:morvel_mex_qr:size",
+       "argument 6 (R) must hold at least 12 words of 64 bits (min(m,n)*n numbers of w+1 words); it holds 88 bytes"},
+      {"morvel_mex_qr", [] { return args(zeros(17), dbl(3), dbl(2), dbl(2), zeros(0), zeros(0), dbl(0), dbl(0)); }, -1,
+       -1, "lumval:morvel_mex_qr:size",
        "argument 1 (A) must hold at least 18 words of 64 bits (m*n numbers of w+1 words); it holds 136 bytes"},
       {"morvel_mex_qr",
-       [] {
-         return args(zeros(18), dbl(3), dbl(2), dbl(2), zeros(18), zeros(12), make(mxhost_cell, 1, 1), dbl(1));
-       },
+       [] { return args(zeros(18), dbl(3), dbl(2), dbl(2), zeros(18), zeros(12), make(mxhost_cell, 1, 1), dbl(1)); },
        -1, -1, "lumval:morvel_mex_qr:class", "argument 7 (wantQ) must be a full numeric, char or logical array"},
-      {"morvel_mex_qr",
-       [] { return args(zeros(18), dbl(3), dbl(2), dbl(0), zeros(18), zeros(12), dbl(1), dbl(1)); }, -1, -1,
-       "lumval:morvel_mex_qr:precision", "argument 4 (w) must be a precision from 1 to 18503, got 0"},
+      {"morvel_mex_qr", [] { return args(zeros(18), dbl(3), dbl(2), dbl(0), zeros(18), zeros(12), dbl(1), dbl(1)); },
+       -1, -1, "lumval:morvel_mex_qr:precision", "argument 4 (w) must be a precision from 1 to 18503, got 0"},
       {"morvel_mex_qr", [] { return args(zeros(18), dbl(3), dbl(2), dbl(2), zeros(9), dbl(0), dbl(1)); }, 0, 5,
        "lumval:morvel_mex_qr:overlap", "arguments 6 (R) and 1 (A) must not share storage"},
       // SVD: A, m, n, w, U, s, V, wantU, wantV
-      {"morvel_mex_svd",
-       [] { return args(zeros(18), dbl(3), dbl(2), dbl(2), zeros(18), zeros(9), zeros(12), dbl(1)); }, -1, -1,
-       "lumval:morvel_mex_svd:nrhs",
+      {"morvel_mex_svd", [] { return args(zeros(18), dbl(3), dbl(2), dbl(2), zeros(18), zeros(9), zeros(12), dbl(1)); },
+       -1, -1, "lumval:morvel_mex_svd:nrhs",
        "morvel_mex_svd needs 9 arguments (A, m, n, w, U, s, V, wantU, wantV), got 8"},
       {"morvel_mex_svd",
-       [] { return args(zeros(18), dbl(3), dbl(2), dbl(2), zeros(17), zeros(9), zeros(12), dbl(1), dbl(0)); }, -1,
-       -1, "lumval:morvel_mex_svd:size",
+       [] { return args(zeros(18), dbl(3), dbl(2), dbl(2), zeros(17), zeros(9), zeros(12), dbl(1), dbl(0)); }, -1, -1,
+       "lumval:morvel_mex_svd:size",
        "argument 5 (U) must hold at least 18 words of 64 bits (m*min(m,n) numbers of w+1 words); it holds 136 bytes"},
       {"morvel_mex_svd",
        [] { return args(zeros(18), dbl(3), dbl(2), dbl(2), zeros(0), zeros(5), zeros(0), dbl(0), dbl(0)); }, -1, -1,
@@ -947,24 +966,22 @@ TEST(Factorisations, ArgumentErrors) {
        "lumval:morvel_mex_svd:size",
        "argument 7 (V) must hold at least 12 words of 64 bits (n*n numbers of w+1 words); it holds 88 bytes"},
       {"morvel_mex_svd",
-       [] {
-         return args(zeros(18), dbl(2147483648.0), dbl(2), dbl(2), zeros(0), zeros(9), zeros(0), dbl(0), dbl(0));
-       },
+       [] { return args(zeros(18), dbl(2147483648.0), dbl(2), dbl(2), zeros(0), zeros(9), zeros(0), dbl(0), dbl(0)); },
        -1, -1, "lumval:morvel_mex_svd:size", "argument 2 (m) must be a size below 2^31, got 2147483648"},
       {"morvel_mex_svd",
        [] { return args(zeros(18), dbl(3), dbl(2), dbl(1e6), zeros(0), zeros(9), zeros(0), dbl(0), dbl(0)); }, -1, -1,
        "lumval:morvel_mex_svd:precision",
        "argument 4 (w) must be a precision from 1 to 18503, got 1000000: a larger one needs more than the 1024 KiB "
        "of stack a gateway call may take"},
-      {"morvel_mex_svd", [] { return args(zeros(18), dbl(3), dbl(2), dbl(2), zeros(9), zeros(0), dbl(1), dbl(0)); },
-       0, 4, "lumval:morvel_mex_svd:overlap", "arguments 5 (U) and 1 (A) must not share storage"},
+      {"morvel_mex_svd", [] { return args(zeros(18), dbl(3), dbl(2), dbl(2), zeros(9), zeros(0), dbl(1), dbl(0)); }, 0,
+       4, "lumval:morvel_mex_svd:overlap", "arguments 5 (U) and 1 (A) must not share storage"},
   };
   for (const Refusal &c : calls) expect_refusal(c);
   // An unwanted factor is not looked at: the same storage may stand there.
   Array A = zeros(18), m = dbl(3), n = dbl(2), w = dbl(2), R = zeros(12), one = dbl(1), zero = dbl(0);
-  EXPECT_EQ(call("morvel_mex_qr", 0, {A.get(), m.get(), n.get(), w.get(), A.get(), R.get(), zero.get(), one.get()})
-                .status,
-            0);
+  EXPECT_EQ(
+      call("morvel_mex_qr", 0, {A.get(), m.get(), n.get(), w.get(), A.get(), R.get(), zero.get(), one.get()}).status,
+      0);
 }
 
 }  // namespace

@@ -19,17 +19,45 @@ namespace {
 constexpr double kTwo63 = 9223372036854775808.0;
 constexpr double kTwo64 = 18446744073709551616.0;
 
-const std::vector<std::string> kGateways = {
-    "morvel_float_add",   "morvel_float_sub",    "morvel_float_mul",   "morvel_float_div",
-    "morvel_float_lt",    "morvel_float_ltolv",  "morvel_float_dtolv", "morvel_float_lvtod",
-    "morvel_float_ctolv", "morvel_float_etolv",  "morvel_convert_pow", "morvel_fixed_format",
-    "morvel_scientific_format", "morvel_mex_sum_vector", "morvel_mex_prod_vector", "morvel_mex_sum_matrix",
-    "morvel_mex_prod_matrix",   "morvel_mex_plus_vs",    "morvel_mex_times_vs",    "morvel_mex_plus_vv",
-    "morvel_mex_times_vv",      "morvel_mex_dot",        "morvel_mex_mtimes",      "morvel_mex_hilb",
-    "morvel_mex_rand",          "morvel_float_sqrt",     "morvel_float_exp",       "morvel_float_sin",
-    "morvel_float_cos",         "morvel_float_log",      "morvel_float_atan",      "morvel_float_asin",
-    "morvel_float_pow",         "morvel_mex_inv",        "morvel_mex_gaussian_elimination",
-    "morvel_mex_lu",            "morvel_mex_det",        "morvel_mex_qr",          "morvel_mex_svd"};
+const std::vector<std::string> kGateways = {"morvel_float_add",
+                                            "morvel_float_sub",
+                                            "morvel_float_mul",
+                                            "morvel_float_div",
+                                            "morvel_float_lt",
+                                            "morvel_float_ltolv",
+                                            "morvel_float_dtolv",
+                                            "morvel_float_lvtod",
+                                            "morvel_float_ctolv",
+                                            "morvel_float_etolv",
+                                            "morvel_convert_pow",
+                                            "morvel_fixed_format",
+                                            "morvel_scientific_format",
+                                            "morvel_mex_sum_vector",
+                                            "morvel_mex_prod_vector",
+                                            "morvel_mex_sum_matrix",
+                                            "morvel_mex_prod_matrix",
+                                            "morvel_mex_plus_vs",
+                                            "morvel_mex_times_vs",
+                                            "morvel_mex_plus_vv",
+                                            "morvel_mex_times_vv",
+                                            "morvel_mex_dot",
+                                            "morvel_mex_mtimes",
+                                            "morvel_mex_hilb",
+                                            "morvel_mex_rand",
+                                            "morvel_float_sqrt",
+                                            "morvel_float_exp",
+                                            "morvel_float_sin",
+                                            "morvel_float_cos",
+                                            "morvel_float_log",
+                                            "morvel_float_atan",
+                                            "morvel_float_asin",
+                                            "morvel_float_pow",
+                                            "morvel_mex_inv",
+                                            "morvel_mex_gaussian_elimination",
+                                            "morvel_mex_lu",
+                                            "morvel_mex_det",
+                                            "morvel_mex_qr",
+                                            "morvel_mex_svd"};
 
 uint64_t probe(const char *kind, double x) {
   Array out = marked(1);
@@ -125,10 +153,8 @@ TEST(Frame, ArgumentErrors) {
        "argument 4 (n) must be a precision from 1 to 64957, got 18446744073709549568: a larger one needs more "
        "than the 1024 KiB of stack a gateway call may take"},
       {"morvel_float_mul", [&] { return args(zeros(2), words(one), words(one), dbl(2)); },
-       "lumval:morvel_float_mul:size",
-       "argument 1 (z) must hold at least 3 words of 64 bits (n+1); it holds 16 bytes"},
-      {"morvel_float_div", [&] { return args(zeros(3), words(one), zeros(2), dbl(2)); },
-       "lumval:morvel_float_div:size",
+       "lumval:morvel_float_mul:size", "argument 1 (z) must hold at least 3 words of 64 bits (n+1); it holds 16 bytes"},
+      {"morvel_float_div", [&] { return args(zeros(3), words(one), zeros(2), dbl(2)); }, "lumval:morvel_float_div:size",
        "argument 3 (y) must hold at least 3 words of 64 bits (n+1); it holds 16 bytes"},
       // 2^63 is a count of 0x8000000000000000: n+1 words cannot be there
       {"morvel_float_add", [&] { return args(zeros(3), words(one), words(one), dbl(kTwo63)); },
@@ -140,8 +166,7 @@ TEST(Frame, ArgumentErrors) {
        "argument 1 (z) must hold at least 18446744073709551615 words of 64 bits (n+1); it holds 24 bytes"},
       {"morvel_float_add", [&] { return args(zeros(3), make(mxhost_cell, 1, 3), words(one), dbl(2)); },
        "lumval:morvel_float_add:class", "argument 2 (x) must be a full numeric, char or logical array"},
-      {"morvel_float_add",
-       [&] { return args(zeros(3), words(one), Array(mxhost_create_sparse(3, 1, 3)), dbl(2)); },
+      {"morvel_float_add", [&] { return args(zeros(3), words(one), Array(mxhost_create_sparse(3, 1, 3)), dbl(2)); },
        "lumval:morvel_float_add:class", "argument 3 (y) must be a full numeric, char or logical array"},
       {"morvel_float_add", [&] { return args(zeros(3), words(one), words(one), make(mxhost_double, 0, 0)); },
        "lumval:morvel_float_add:class", "argument 4 (n) must not be empty"},
@@ -192,7 +217,9 @@ TEST(Frame, ArgumentErrors) {
       {"morvel_convert_pow", [&] { return args(zeros(3), zeros(1), zeros(3), dbl(0)); },
        "lumval:morvel_convert_pow:precision", "argument 4 (n) must be a precision from 1 to 1022, got 0"},
       {"morvel_convert_pow",
-       [&] { return args(words({0xFFFFFFFFFFFFFFFFull, 0, 0}), zeros(1), zeros(4), dbl(2)); },
+       [&] {
+         return args(words({0xFFFFFFFFFFFFFFFFull, 0, 0}), zeros(1), zeros(4), dbl(2));
+       },
        "lumval:morvel_convert_pow:infinite", "argument 1 (x) is an infinity, which has no decimal digits"},
       {"morvel_fixed_format", [&] { return args(words({control(0, 2)}), zeros(4), zeros(1)); },
        "lumval:morvel_fixed_format:control",
@@ -281,9 +308,8 @@ DynamicSymbols read_elf(const std::string &path) {
 }
 
 TEST(Plugins, ExportNeedAndImport) {
-  const std::set<std::string> frame = {"mxGetData",   "mxGetNumberOfElements", "mxGetElementSize",
-                                       "mxIsNumeric", "mxIsChar",              "mxIsLogical",
-                                       "mxIsSparse",  "mexErrMsgIdAndTxt"};
+  const std::set<std::string> frame = {"mxGetData", "mxGetNumberOfElements", "mxGetElementSize", "mxIsNumeric",
+                                       "mxIsChar",  "mxIsLogical",           "mxIsSparse",       "mexErrMsgIdAndTxt"};
   // What each gateway calls beyond the frame's checks.
   std::map<std::string, std::set<std::string>> extra = {
       {"morvel_float_add", {"mxGetScalar"}},
@@ -301,7 +327,8 @@ TEST(Plugins, ExportNeedAndImport) {
       {"morvel_scientific_format", {"mxCreateString"}},
   };
   for (const std::string &gw : kGateways)
-    if (!extra.count(gw)) extra.emplace(gw, std::set<std::string>{"mxGetScalar"});  // the vector, matrix and function gateways
+    if (!extra.count(gw))
+      extra.emplace(gw, std::set<std::string>{"mxGetScalar"});  // the vector, matrix and function gateways
   std::set<std::string> system_libraries = {"libc.so.6", "libm.so.6", "libstdc++.so.6", "libgcc_s.so.1"};
 #if defined(__SANITIZE_ADDRESS__)
   // A sanitizer build: the runtimes are needed and intercept unversioned.
@@ -329,8 +356,7 @@ TEST(Plugins, ExportNeedAndImport) {
         // Only the C library's and the compiler runtime's versioned
         // functions (such as 128-bit division) besides the API: the library
         // code is carried inside.
-        EXPECT_TRUE(u.find("@GLIBC_") != std::string::npos || u.find("@GCC_") != std::string::npos)
-            << "imports " << u;
+        EXPECT_TRUE(u.find("@GLIBC_") != std::string::npos || u.find("@GCC_") != std::string::npos) << "imports " << u;
       }
     }
     EXPECT_EQ(imported, api);

@@ -29,35 +29,67 @@ struct Function {
   Library library;
 };
 
-const Function kSqrt = {"morvel_float_sqrt", false, false, 4, 8,
+const Function kSqrt = {"morvel_float_sqrt",
+                        false,
+                        false,
+                        4,
+                        8,
                         [](uint64_t *r, const uint64_t *x, const uint64_t *, int64_t n, uint64_t *w, uint64_t *) {
                           return morvel_float_sqrt(r, x, n, w);
                         }};
-const Function kExp = {"morvel_float_exp", false, false, 2, 4,
+const Function kExp = {"morvel_float_exp",
+                       false,
+                       false,
+                       2,
+                       4,
                        [](uint64_t *r, const uint64_t *x, const uint64_t *, int64_t n, uint64_t *w, uint64_t *) {
                          return morvel_float_exp(r, x, n, w);
                        }};
-const Function kSin = {"morvel_float_sin", false, false, 2, 4,
+const Function kSin = {"morvel_float_sin",
+                       false,
+                       false,
+                       2,
+                       4,
                        [](uint64_t *r, const uint64_t *x, const uint64_t *, int64_t n, uint64_t *w, uint64_t *) {
                          return morvel_float_sin(r, x, n, w);
                        }};
-const Function kCos = {"morvel_float_cos", false, false, 2, 4,
+const Function kCos = {"morvel_float_cos",
+                       false,
+                       false,
+                       2,
+                       4,
                        [](uint64_t *r, const uint64_t *x, const uint64_t *, int64_t n, uint64_t *w, uint64_t *) {
                          return morvel_float_cos(r, x, n, w);
                        }};
-const Function kAsin = {"morvel_float_asin", false, false, 5, 10,
+const Function kAsin = {"morvel_float_asin",
+                        false,
+                        false,
+                        5,
+                        10,
                         [](uint64_t *r, const uint64_t *x, const uint64_t *, int64_t n, uint64_t *w, uint64_t *) {
                           return morvel_float_asin(r, x, n, w);
                         }};
-const Function kLog = {"morvel_float_log", false, true, 3, 6,
+const Function kLog = {"morvel_float_log",
+                       false,
+                       true,
+                       3,
+                       6,
                        [](uint64_t *r, const uint64_t *x, const uint64_t *, int64_t n, uint64_t *w, uint64_t *t) {
                          return morvel_float_log(r, x, n, w, t);
                        }};
-const Function kAtan = {"morvel_float_atan", false, true, 2, 4,
+const Function kAtan = {"morvel_float_atan",
+                        false,
+                        true,
+                        2,
+                        4,
                         [](uint64_t *r, const uint64_t *x, const uint64_t *, int64_t n, uint64_t *w, uint64_t *t) {
                           return morvel_float_atan(r, x, n, w, t);
                         }};
-const Function kPow = {"morvel_float_pow", true, true, 3, 6,
+const Function kPow = {"morvel_float_pow",
+                       true,
+                       true,
+                       3,
+                       6,
                        [](uint64_t *r, const uint64_t *x, const uint64_t *y, int64_t n, uint64_t *w, uint64_t *t) {
                          return morvel_float_pow(r, x, y, n, w, t);
                        }};
@@ -267,7 +299,8 @@ TEST(FunctionGateways, RefuseBadCallsBeforeTouchingAnything) {
       {"morvel_float_exp", [&] { return args(zeros(1024), zeros(1024), dbl(1023), zeros(2050)); }, -1, -1,
        "lumval:morvel_float_exp:precision", "argument 3 (n) must be a precision from 2 to 1022, got 1023"},
       {"morvel_float_asin", [&] { return args(zeros(2), words(one), dbl(n), zeros(20)); }, -1, -1,
-       "lumval:morvel_float_asin:size", "argument 1 (r) must hold at least 3 words of 64 bits (n+1); it holds 16 bytes"},
+       "lumval:morvel_float_asin:size",
+       "argument 1 (r) must hold at least 3 words of 64 bits (n+1); it holds 16 bytes"},
       {"morvel_float_exp", [&] { return args(zeros(3), words(one), dbl(n), zeros(7)); }, -1, -1,
        "lumval:morvel_float_exp:size",
        "argument 4 (work) must hold at least 8 words of 64 bits (2n+4); it holds 56 bytes"},

@@ -56,9 +56,7 @@ std::string chars(const mxArray *a) {
 
 // Windows: LoadLibrary, as MATLAB loads a .mexw64; the loader binds its
 // imports from lumval.dll, libmx.dll and libmex.dll beside this program.
-std::string plugin_path(const std::string &gateway) {
-  return std::string(LUMVAL_MEX_DIR) + "/" + gateway + ".mexw64";
-}
+std::string plugin_path(const std::string &gateway) { return std::string(LUMVAL_MEX_DIR) + "/" + gateway + ".mexw64"; }
 
 namespace {
 
@@ -72,9 +70,7 @@ void *symbol(void *handle, const char *name) {
 
 #else
 
-std::string plugin_path(const std::string &gateway) {
-  return std::string(LUMVAL_MEX_DIR) + "/" + gateway + ".mexa64";
-}
+std::string plugin_path(const std::string &gateway) { return std::string(LUMVAL_MEX_DIR) + "/" + gateway + ".mexa64"; }
 
 namespace {
 
@@ -100,8 +96,7 @@ const Plugin &plugin(const std::string &gateway) {
     return none;
   }
   p.entry = reinterpret_cast<mxhost_gateway>(symbol(p.handle, "mexFunction"));
-  p.api_version =
-      reinterpret_cast<void (*)(uint32_t *, uint32_t *)>(symbol(p.handle, "mexfilerequiredapiversion"));
+  p.api_version = reinterpret_cast<void (*)(uint32_t *, uint32_t *)>(symbol(p.handle, "mexfilerequiredapiversion"));
   return loaded.emplace(gateway, p).first->second;
 }
 

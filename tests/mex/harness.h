@@ -60,7 +60,7 @@ struct Result {
   int status = 0;          // 0 returned, 1 raised a MATLAB error
   std::string identifier;  // of the error
   std::string message;
-  Array lhs;               // plhs[0] after the call (null when not set)
+  Array lhs;  // plhs[0] after the call (null when not set)
 };
 
 // Calls the gateway's mexFunction with nlhs and the arguments (plhs has room

@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
 #include <cmath>
+#include <fstream>
 #include <vector>
 
 #include "child.h"
@@ -26,9 +26,7 @@ inline constexpr uint64_t kOne = lvtest::kBias;
 // Number i of a run of precision w.
 inline uint64_t *num(Words &run, int64_t i, int64_t w) { return run.data() + i * (w + 1); }
 inline const uint64_t *num(const Words &run, int64_t i, int64_t w) { return run.data() + i * (w + 1); }
-inline Words number_at(const Words &run, int64_t i, int64_t w) {
-  return Words(num(run, i, w), num(run, i, w) + w + 1);
-}
+inline Words number_at(const Words &run, int64_t i, int64_t w) { return Words(num(run, i, w), num(run, i, w) + w + 1); }
 inline double value(const Words &run, int64_t i, int64_t w) { return morvel_float_lvtod(num(run, i, w)); }
 
 // Doubles as numbers of precision w, back to back (exact).

@@ -2,6 +2,8 @@
 // stay within the budget of a call and within what the frame states for
 // them; one step beyond, the call is refused instead of overflowing the
 // host's stack.
+#include "mex/stack.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "harness.h"
-#include "mex/stack.h"
 
 using namespace mextest;
 namespace stack = lumval::mex::stack;
@@ -42,8 +43,12 @@ Measured measure(const char *gateway, std::vector<Array> args, int nlhs = 0) {
   for (const Array &a : args) prhs.push_back(a.get());
   Measured m{};
   switch (prhs.size()) {
-    case 3: m.result = call_measured(gateway, nlhs, {prhs[0], prhs[1], prhs[2]}, &m.bytes); break;
-    default: m.result = call_measured(gateway, nlhs, {prhs[0], prhs[1], prhs[2], prhs[3]}, &m.bytes); break;
+    case 3:
+      m.result = call_measured(gateway, nlhs, {prhs[0], prhs[1], prhs[2]}, &m.bytes);
+      break;
+    default:
+      m.result = call_measured(gateway, nlhs, {prhs[0], prhs[1], prhs[2], prhs[3]}, &m.bytes);
+      break;
   }
   return m;
 }
@@ -69,8 +74,8 @@ TEST(Stack, HeaviestCallsFitTheBudget) {
   ASSERT_EQ(mul_max, 18504u);
   ASSERT_EQ(div_max, 64957u);
   const int deep_1022 = deepest_accepted(1022);
-  EXPECT_EQ(deep_1022, 45);                 // 90 operations waiting at the largest precision
-  EXPECT_EQ(deepest_accepted(127), 200);    // up to the nesting limit at small ones
+  EXPECT_EQ(deep_1022, 45);               // 90 operations waiting at the largest precision
+  EXPECT_EQ(deepest_accepted(127), 200);  // up to the nesting limit at small ones
   EXPECT_LT(deepest_accepted(128), 200);
   const std::string pi_literal = "3.14159265358979323846264338327950288419716939937510";
   struct Case {
@@ -96,10 +101,12 @@ TEST(Stack, HeaviestCallsFitTheBudget) {
        },
        stack::quotient(6000)},
       {"etolv literals", "morvel_float_etolv",
-       [&] { return args(text("(((" + pi_literal + "*-" + pi_literal + "e-7)/#pi)+@3fffffffffffffff)"), zeros(1023), dbl(1022)); },
+       [&] {
+         return args(text("(((" + pi_literal + "*-" + pi_literal + "e-7)/#pi)+@3fffffffffffffff)"), zeros(1023),
+                     dbl(1022));
+       },
        stack::expression(1022, 4096)},
-      {"etolv waiting", "morvel_float_etolv",
-       [&] { return args(text(waiting(deep_1022)), zeros(1023), dbl(1022)); },
+      {"etolv waiting", "morvel_float_etolv", [&] { return args(text(waiting(deep_1022)), zeros(1023), dbl(1022)); },
        stack::expression(1022, 512 + static_cast<uint64_t>(deep_1022) * (512 + 2 * (256 + 8 * 1024)))},
       {"etolv 200 levels", "morvel_float_etolv", [] { return args(text(waiting(200)), zeros(128), dbl(127)); },
        stack::expression(127, 512 + 200 * (512 + 2 * (256 + 8 * 128)))},

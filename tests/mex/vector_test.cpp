@@ -123,23 +123,24 @@ TEST(Elementwise, WithANumberAndWithAVector) {
                {"morvel_mex_times_vs", morvel_float_mul, false},
                {"morvel_mex_plus_vv", morvel_float_add, true},
                {"morvel_mex_times_vv", morvel_float_mul, true}};
-  for (const Case &c : cases) for (int64_t w : {1, 3}) {
-    Words x = random_run(rng, len, w), y = random_run(rng, c.vector ? len : 1, w);
-    Words expected(len * (w + 1));
-    for (size_t i = 0; i < len; ++i) c.op(at(expected, i, w), at(x, i, w), at(y, c.vector ? i : 0, w), w);
-    Array out = marked(expected.size()), ax = words(x), ay = words(y), alen = dbl(len), aw = dbl(w);
-    expect_ok(call(c.gateway, 0, {out.get(), ax.get(), ay.get(), alen.get(), aw.get()}), c.gateway);
-    EXPECT_EQ(hex(read(out)), hex(expected)) << c.gateway;
-    // In place: out is x (times_vs scales x), and for the vector forms out is y.
-    Array ix = words(x), iy = words(y);
-    expect_ok(call(c.gateway, 0, {ix.get(), ix.get(), iy.get(), alen.get(), aw.get()}), c.gateway);
-    EXPECT_EQ(hex(read(ix)), hex(expected)) << c.gateway << " out = x";
-    if (c.vector) {
-      Array jx = words(x), jy = words(y);
-      expect_ok(call(c.gateway, 0, {jy.get(), jx.get(), jy.get(), alen.get(), aw.get()}), c.gateway);
-      EXPECT_EQ(hex(read(jy)), hex(expected)) << c.gateway << " out = y";
+  for (const Case &c : cases)
+    for (int64_t w : {1, 3}) {
+      Words x = random_run(rng, len, w), y = random_run(rng, c.vector ? len : 1, w);
+      Words expected(len * (w + 1));
+      for (size_t i = 0; i < len; ++i) c.op(at(expected, i, w), at(x, i, w), at(y, c.vector ? i : 0, w), w);
+      Array out = marked(expected.size()), ax = words(x), ay = words(y), alen = dbl(len), aw = dbl(w);
+      expect_ok(call(c.gateway, 0, {out.get(), ax.get(), ay.get(), alen.get(), aw.get()}), c.gateway);
+      EXPECT_EQ(hex(read(out)), hex(expected)) << c.gateway;
+      // In place: out is x (times_vs scales x), and for the vector forms out is y.
+      Array ix = words(x), iy = words(y);
+      expect_ok(call(c.gateway, 0, {ix.get(), ix.get(), iy.get(), alen.get(), aw.get()}), c.gateway);
+      EXPECT_EQ(hex(read(ix)), hex(expected)) << c.gateway << " out = x";
+      if (c.vector) {
+        Array jx = words(x), jy = words(y);
+        expect_ok(call(c.gateway, 0, {jy.get(), jx.get(), jy.get(), alen.get(), aw.get()}), c.gateway);
+        EXPECT_EQ(hex(read(jy)), hex(expected)) << c.gateway << " out = y";
+      }
     }
-  }
 }
 
 // ---- dot and matrix products ------------------------------------------------------------
@@ -176,8 +177,7 @@ Words triple_loop(Words a, Words b, size_t m, size_t k, size_t p, int64_t w) {
 Result mtimes(const Array &c, const Array &a, const Array &b, size_t m, size_t k, size_t p, int64_t w,
               const Array &work) {
   Array am = dbl(m), ak = dbl(k), ap = dbl(p), aw = dbl(w);
-  return call("morvel_mex_mtimes", 0,
-              {c.get(), a.get(), b.get(), am.get(), ak.get(), ap.get(), aw.get(), work.get()});
+  return call("morvel_mex_mtimes", 0, {c.get(), a.get(), b.get(), am.get(), ak.get(), ap.get(), aw.get(), work.get()});
 }
 
 TEST(Mtimes, EqualsTheTripleLoop) {
@@ -242,10 +242,10 @@ TEST(Rand, ScriptedDraws) {
     int r;
     uint64_t exponent_word, word1;
   } cases[] = {
-      {0, 0x3FFFFFFFFFFFFC00ull, top12},                // d = 0: near 2^-1023, not zero
-      {RAND_MAX, kBias, top12},                         // d = 1.0 exactly: in [1, 1 + 2^-52)
-      {1, 0x3FFFFFFFFFFFFFE0ull, 0x200000000ull | top12},  // d = the scale, 2^-31 (1 + 2^-31)
-      {0x40000000, 0x3FFFFFFFFFFFFFFEull, 0x200000000ull | top12},      // 2^-1 (1 + 2^-31)
+      {0, 0x3FFFFFFFFFFFFC00ull, top12},                            // d = 0: near 2^-1023, not zero
+      {RAND_MAX, kBias, top12},                                     // d = 1.0 exactly: in [1, 1 + 2^-52)
+      {1, 0x3FFFFFFFFFFFFFE0ull, 0x200000000ull | top12},           // d = the scale, 2^-31 (1 + 2^-31)
+      {0x40000000, 0x3FFFFFFFFFFFFFFEull, 0x200000000ull | top12},  // 2^-1 (1 + 2^-31)
   };
   for (const Case &c : cases) {
     scripted_draws = {a1, b1, a2, b2, c.r};
@@ -292,11 +292,10 @@ TEST(VectorGateways, RefuseBadCallsBeforeTouchingAnything) {
       // argument counts and classes
       {"morvel_mex_sum_vector", [&] { return args(zeros(3), words(one), dbl(1)); }, -1, -1,
        "lumval:morvel_mex_sum_vector:nrhs", "morvel_mex_sum_vector needs 4 arguments (out, x, len, w), got 3"},
-      {"morvel_mex_mtimes", [&] { return args(zeros(3), words(one), words(one), dbl(1), dbl(1), dbl(1), dbl(2)); },
-       -1, -1, "lumval:morvel_mex_mtimes:nrhs",
-       "morvel_mex_mtimes needs 8 arguments (C, A, B, m, k, p, w, work), got 7"},
-      {"morvel_mex_plus_vv", [&] { return args(zeros(3), make(mxhost_cell, 1, 3), words(one), dbl(1), dbl(2)); },
-       -1, -1, "lumval:morvel_mex_plus_vv:class", "argument 2 (x) must be a full numeric, char or logical array"},
+      {"morvel_mex_mtimes", [&] { return args(zeros(3), words(one), words(one), dbl(1), dbl(1), dbl(1), dbl(2)); }, -1,
+       -1, "lumval:morvel_mex_mtimes:nrhs", "morvel_mex_mtimes needs 8 arguments (C, A, B, m, k, p, w, work), got 7"},
+      {"morvel_mex_plus_vv", [&] { return args(zeros(3), make(mxhost_cell, 1, 3), words(one), dbl(1), dbl(2)); }, -1,
+       -1, "lumval:morvel_mex_plus_vv:class", "argument 2 (x) must be a full numeric, char or logical array"},
       {"morvel_mex_hilb", [&] { return args(zeros(3), make(mxhost_double, 0, 0), dbl(2)); }, -1, -1,
        "lumval:morvel_mex_hilb:class", "argument 2 (N) must not be empty"},
       // precisions
@@ -309,8 +308,8 @@ TEST(VectorGateways, RefuseBadCallsBeforeTouchingAnything) {
        "lumval:morvel_mex_times_vv:precision",
        "argument 5 (w) must be a precision from 1 to 18504, got 18505: a larger one needs more than the 1024 KiB "
        "of stack a gateway call may take"},
-      {"morvel_mex_rand", [&] { return args(zeros(3), dbl(1), dbl(0)); }, -1, -1,
-       "lumval:morvel_mex_rand:precision", "argument 3 (w) must be a precision from 1 to 2147483646, got 0"},
+      {"morvel_mex_rand", [&] { return args(zeros(3), dbl(1), dbl(0)); }, -1, -1, "lumval:morvel_mex_rand:precision",
+       "argument 3 (w) must be a precision from 1 to 2147483646, got 0"},
       {"morvel_mex_dot", [&] { return args(zeros(3), words(one), dbl(0), dbl(kTwo31), zeros(3)); }, -1, -1,
        "lumval:morvel_mex_dot:precision",
        "argument 4 (w) must be a precision from 1 to 18504, got 2147483648: a larger one needs more than the 1024 "
@@ -335,16 +334,17 @@ TEST(VectorGateways, RefuseBadCallsBeforeTouchingAnything) {
        "argument 1 (out) must hold at least 3 words of 64 bits (N numbers of w+1 words, at least one); it holds 0 "
        "bytes"},
       {"morvel_mex_dot", [&] { return args(zeros(3), words(two), dbl(1), dbl(2), zeros(2)); }, -1, -1,
-       "lumval:morvel_mex_dot:size", "argument 5 (work) must hold at least 3 words of 64 bits (w+1); it holds 16 bytes"},
+       "lumval:morvel_mex_dot:size",
+       "argument 5 (work) must hold at least 3 words of 64 bits (w+1); it holds 16 bytes"},
       {"morvel_mex_mtimes",
        [&] { return args(zeros(6), words(two), words(one), dbl(2), dbl(2), dbl(1), dbl(2), zeros(3)); }, -1, -1,
        "lumval:morvel_mex_mtimes:size",
        "argument 2 (A) must hold at least 12 words of 64 bits (m*k numbers of w+1 words); it holds 48 bytes"},
       // storage shared where the result would be read after it was written
-      {"morvel_mex_mtimes", [&] { return args(words(one), words(one), dbl(1), dbl(1), dbl(1), dbl(2), zeros(3)); },
-       0, 1, "lumval:morvel_mex_mtimes:overlap", "arguments 1 (C) and 2 (A) must not share storage"},
-      {"morvel_mex_mtimes", [&] { return args(zeros(3), words(one), words(one), dbl(1), dbl(1), dbl(1), dbl(2)); },
-       2, 7, "lumval:morvel_mex_mtimes:overlap", "arguments 8 (work) and 3 (B) must not share storage"},
+      {"morvel_mex_mtimes", [&] { return args(words(one), words(one), dbl(1), dbl(1), dbl(1), dbl(2), zeros(3)); }, 0,
+       1, "lumval:morvel_mex_mtimes:overlap", "arguments 1 (C) and 2 (A) must not share storage"},
+      {"morvel_mex_mtimes", [&] { return args(zeros(3), words(one), words(one), dbl(1), dbl(1), dbl(1), dbl(2)); }, 2,
+       7, "lumval:morvel_mex_mtimes:overlap", "arguments 8 (work) and 3 (B) must not share storage"},
       {"morvel_mex_dot", [&] { return args(zeros(3), words(two), dbl(1), dbl(2)); }, 0, 4,
        "lumval:morvel_mex_dot:overlap", "arguments 5 (work) and 1 (d) must not share storage"},
       {"morvel_mex_dot", [&] { return args(words(two), dbl(1), dbl(2), zeros(3)); }, 0, 1,
@@ -372,10 +372,12 @@ TEST(VectorGateways, PrecisionsAndTheStack) {
   const uint64_t w = stack::largest_fitting(stack::product, 1, UINT64_MAX);
   Words x(w + 1, 0x9E3779B97F4A7C15ull);
   x[0] = kBias;
-  Array c = zeros(w + 1), a = words(x), b = words(x), one = dbl(1), aw = dbl(static_cast<double>(w)), work = zeros(w + 1);
+  Array c = zeros(w + 1), a = words(x), b = words(x), one = dbl(1), aw = dbl(static_cast<double>(w)),
+        work = zeros(w + 1);
   size_t bytes = 0;
-  const Result r = call_measured("morvel_mex_mtimes", 0,
-                                 {c.get(), a.get(), b.get(), one.get(), one.get(), one.get(), aw.get(), work.get()}, &bytes);
+  const Result r =
+      call_measured("morvel_mex_mtimes", 0,
+                    {c.get(), a.get(), b.get(), one.get(), one.get(), one.get(), aw.get(), work.get()}, &bytes);
   EXPECT_EQ(r.status, 0) << r.message;
   EXPECT_LE(bytes, stack::product(w) + stack::call_frames);
   Words product(w + 1);

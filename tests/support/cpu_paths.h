@@ -24,7 +24,7 @@ class CpuPathTest : public ::testing::TestWithParam<lumval::CpuPath> {
   void TearDown() override { lumval::force_cpu_path(lumval::best_cpu_path()); }
 };
 
-#define LUMVAL_ON_EACH_CPU_PATH(Fixture)                                           \
+#define LUMVAL_ON_EACH_CPU_PATH(Fixture)                                             \
   INSTANTIATE_TEST_SUITE_P(Paths, Fixture, ::testing::ValuesIn(lvtest::cpu_paths()), \
                            [](const auto &info) { return lvtest::cpu_path_name(info.param); })
 

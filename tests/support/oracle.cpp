@@ -57,7 +57,7 @@ Cut cut(mpfr_srcptr r, int64_t n) {
   const long scale = mpfr_get_z_2exp(z, r);  // r = z * 2^scale
   const bool neg = mpz_sgn(z) < 0;
   mpz_abs(z, z);
-  const long e = mpfr_get_exp(r) - 1;          // |r| in [2^e, 2^(e+1))
+  const long e = mpfr_get_exp(r) - 1;  // |r| in [2^e, 2^(e+1))
   // want Z = floor(|r| * 2^(64n + 64 - e)): 64n+65 bits
   const long shift = scale - (e - 64 * n - 64);
   if (shift >= 0) {

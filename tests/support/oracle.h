@@ -39,9 +39,9 @@ void to_mpfr(mpfr_ptr r, const uint64_t *x, int64_t n);
 
 // A finite nonzero MPFR value cut toward zero to n mantissa words.
 struct Cut {
-  Words c;         // n+1 words, the exponent word with the sign
-  uint64_t next;   // the next 64 bits of the magnitude below word n
-  bool sticky;     // any nonzero bit below those 64
+  Words c;        // n+1 words, the exponent word with the sign
+  uint64_t next;  // the next 64 bits of the magnitude below word n
+  bool sticky;    // any nonzero bit below those 64
   // The exact guard word: next with the sticky bit folded into bit 0.
   uint64_t guard() const { return next | (sticky ? 1u : 0u); }
 };

@@ -18,8 +18,7 @@ constexpr unsigned char kPaint = 0xC5;
 // stack found changed afterwards, counted from its top. Only the part that
 // the previous run changed is painted again.
 size_t painted_run(const std::function<void()> &fn) {
-  static void *const stack =
-      mmap(nullptr, kThreadStack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  static void *const stack = mmap(nullptr, kThreadStack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   static size_t painted = 0;  // bytes from the bottom known to hold kPaint
   if (stack == MAP_FAILED) {
     ADD_FAILURE() << "no memory for the thread's stack";

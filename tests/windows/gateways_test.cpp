@@ -137,8 +137,8 @@ TEST(WindowsGateways, LtolvTakesThirtyTwoBitIntegers) {
 // name of the library and refuses any other text.
 TEST(WindowsGateways, ConstantsAsTheLibrary) {
   for (int64_t n : {1, 4, 20}) {
-    for (const char *name : {"PI", "pi", "E", "e", "NAPIER", "napier", "LN10", "ln10", "LN2", "ln2", "atan_h",
-                             "atan_q", "G", "g"}) {
+    for (const char *name :
+         {"PI", "pi", "E", "e", "NAPIER", "napier", "LN10", "ln10", "LN2", "ln2", "atan_h", "atan_q", "G", "g"}) {
       Words want(static_cast<size_t>(n + 1));
       morvel_float_ctolv(name, want.data(), n);
       Array z = zeros(static_cast<size_t>(n + 1)), t = text(name), an = dbl(static_cast<double>(n));

@@ -121,19 +121,30 @@ double mxGetScalar(const mxArray *a) {
   if (a->data == nullptr) return 0.0;
   const void *p = a->data;
   switch (a->class_id) {
-    case mxhost_double: return *static_cast<const double *>(p);
-    case mxhost_single: return *static_cast<const float *>(p);
+    case mxhost_double:
+      return *static_cast<const double *>(p);
+    case mxhost_single:
+      return *static_cast<const float *>(p);
     case mxhost_logical:
-    case mxhost_uint8: return *static_cast<const uint8_t *>(p);
-    case mxhost_int8: return *static_cast<const int8_t *>(p);
+    case mxhost_uint8:
+      return *static_cast<const uint8_t *>(p);
+    case mxhost_int8:
+      return *static_cast<const int8_t *>(p);
     case mxhost_char:
-    case mxhost_uint16: return *static_cast<const uint16_t *>(p);
-    case mxhost_int16: return *static_cast<const int16_t *>(p);
-    case mxhost_int32: return *static_cast<const int32_t *>(p);
-    case mxhost_uint32: return *static_cast<const uint32_t *>(p);
-    case mxhost_int64: return static_cast<double>(*static_cast<const int64_t *>(p));
-    case mxhost_uint64: return static_cast<double>(*static_cast<const uint64_t *>(p));
-    default: return 0.0;
+    case mxhost_uint16:
+      return *static_cast<const uint16_t *>(p);
+    case mxhost_int16:
+      return *static_cast<const int16_t *>(p);
+    case mxhost_int32:
+      return *static_cast<const int32_t *>(p);
+    case mxhost_uint32:
+      return *static_cast<const uint32_t *>(p);
+    case mxhost_int64:
+      return static_cast<double>(*static_cast<const int64_t *>(p));
+    case mxhost_uint64:
+      return static_cast<double>(*static_cast<const uint64_t *>(p));
+    default:
+      return 0.0;
   }
 }
 
@@ -158,16 +169,14 @@ mxArray *mxCreateDoubleScalar(double value) {
 }
 
 // The 64-bit-size form (exported at v7.3).
-mxArray *mxCreateNumericArray(mwSize ndim, const mwSize *dims, mxClassID class_id,
-                              mxComplexity complexity) {
+mxArray *mxCreateNumericArray(mwSize ndim, const mwSize *dims, mxClassID class_id, mxComplexity complexity) {
   return make(static_cast<int>(class_id), ndim, dims, SIZE_MAX);
 }
 
 // The same two forms by the names the Windows and macOS gateways call.
 int mxGetString_730(const mxArray *a, char *buffer, mwSize length) { return mxGetString(a, buffer, length); }
 
-mxArray *mxCreateNumericArray_730(mwSize ndim, const mwSize *dims, mxClassID class_id,
-                                  mxComplexity complexity) {
+mxArray *mxCreateNumericArray_730(mwSize ndim, const mwSize *dims, mxClassID class_id, mxComplexity complexity) {
   return mxCreateNumericArray(ndim, dims, class_id, complexity);
 }
 

@@ -8,7 +8,6 @@ int main(void) {
   morvel_float_ltolv(b, 3, 2);
   uint64_t g = morvel_float_div(c, a, b, 2);
   morvel_float_round_near(c, g, 2);
-  printf("%016llx:%016llx:%016llx\n", (unsigned long long)c[0], (unsigned long long)c[1],
-         (unsigned long long)c[2]);
+  printf("%016llx:%016llx:%016llx\n", (unsigned long long)c[0], (unsigned long long)c[1], (unsigned long long)c[2]);
   return 0;
 }
