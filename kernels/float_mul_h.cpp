@@ -40,7 +40,11 @@ struct Fixed {
   struct Size {
     static u64 run(u64 *c, const u64 *a, const u64 *b) {
       u64 t[N + 1];
-      words::half_fixed<N, N - 1, W>(t, a + 1, b + 1);
+      if (a == b) {
+        words::half_fixed_sqr<N, N - 1, W>(t, a + 1);
+      } else {
+        words::half_fixed<N, N - 1, W>(t, a + 1, b + 1);
+      }
       return finish<W>(c, a, b, t, N);
     }
   };

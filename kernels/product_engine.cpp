@@ -81,7 +81,11 @@ void engine(u64 *ws, const u64 *x, const u64 *y, i64 s) {
       st = h;
       continue;
     }
-    W::mul_basecase(sd, sx, st, sy, st);
+    if (sx == sy) {
+      W::sqr_basecase(sd, sx, st);
+    } else {
+      W::mul_basecase(sd, sx, st, sy, st);
+    }
     // completions, as far as they reach
     for (;;) {
       Frame f = frames[--depth];
@@ -97,9 +101,16 @@ void engine(u64 *ws, const u64 *x, const u64 *y, i64 s) {
         break;
       }
       if (digit == 2) {  // P2 done: the differences, then M into D + 4h
+        // (a square has one difference, and M = its square is subtracted)
         u64 *const dx = f.d + 12 * f.h;
-        u64 *const dy = f.d + 13 * f.h;
-        f.sign = half_difference<W>(dx, f.x, f.h, f.l) ^ half_difference<W>(dy, f.y, f.h, f.l);
+        u64 *dy = dx;
+        f.sign = half_difference<W>(dx, f.x, f.h, f.l);
+        if (f.x != f.y) {
+          dy = f.d + 13 * f.h;
+          f.sign ^= half_difference<W>(dy, f.y, f.h, f.l);
+        } else {
+          f.sign = 0;
+        }
         frames[depth++] = f;
         state = (state << 2) | 3u;
         sx = dx;
@@ -211,13 +222,14 @@ void rectangle(u64 *r, i64 o, const u64 *x, i64 nx, const u64 *y, i64 ny) {
     return;
   }
   if (s <= kEngineBaseWords) {
-    if constexpr (Add) {
-      u64 p[2 * kEngineBaseWords];
-      W::mul_basecase(p, x, nx, y, ny);
-      add_at<W>(r, o, p, nx + ny);
+    u64 p[Add ? 2 * kEngineBaseWords : 1];
+    u64 *const dst = Add ? p : r + o;
+    if (x == y && nx == ny) {
+      W::sqr_basecase(dst, x, nx);
     } else {
-      W::mul_basecase(r + o, x, nx, y, ny);
+      W::mul_basecase(dst, x, nx, y, ny);
     }
+    if constexpr (Add) add_at<W>(r, o, p, nx + ny);
     return;
   }
   // the engine's workspace, followed by the shorter operand widened to s
@@ -277,6 +289,33 @@ void half_product(u64 *r, i64 o, const u64 *x, i64 nx, const u64 *y, i64 ny, i64
   if (ny > q) half_product<W, true>(r, o + q, x, rx, y + q, ny - q, p - 1);
 }
 
+// t[0 .. k+1] = the high-half sum of x[0 .. n-1] by itself, for k + 1 >
+// kFixedKernelWords. With m = floor((k + 2) / 2) the pairs fall into the
+// square i, j < m (columns up to 2m - 2 <= k), the triangle i >= m and its
+// mirror j >= m, which has the same sum: the triangle is formed once and
+// doubled, and the square added. For k + 1 = 2m the pair (m, m) of column
+// k + 1 lies in both triangles; its high word is taken off once. The scratch
+// is that of the general sum (its rectangle is m words long too).
+template <class W>
+void half_square(u64 *t, const u64 *x, i64 n, i64 k) {
+  if (n > k + 2) n = k + 2;
+  const i64 m = (k + 2) / 2;
+  words::fill(t, m, 0);
+  if (n > m) {
+    half_product<W, false>(t, m, x + m, n - m, x, n, k - m);
+    t[m - 1] = W::lshift(t + m, t + m, k + 2 - m, 1);
+    if (k + 1 == 2 * m) {
+      u64 hi;
+      mul_wide(x[m], x[m], hi);
+      W::sub_1(t, t, k + 2, hi);
+    }
+  } else {
+    words::fill(t + m, k + 2 - m, 0);
+  }
+  const i64 s = n < m ? n : m;
+  rectangle<W, true>(t, 0, x, s, x, s);
+}
+
 template <class W>
 void engine_or_word(u64 *ws, const u64 *x, const u64 *y, i64 s) {
   if (s == 1) {  // one word has no halves to split
@@ -305,6 +344,10 @@ void toom3_product(u64 *ws, const u64 *x, const u64 *y, i64 s) {
 
 template <class W>
 void high_half_product(u64 *t, const u64 *x, const u64 *y, i64 n, i64 k) {
+  if (x == y && k + 1 > kFixedKernelWords) {
+    half_square<W>(t, x, n, k);
+    return;
+  }
   half_product<W, false>(t, 0, x, n, y, n, k);
 }
 

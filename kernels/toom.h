@@ -112,18 +112,26 @@ void toom3(u64 *ws, const u64 *x, const u64 *y, i64 s) {
   u64 *const ex = r, *const ey = r + (k + 1), *const px = r + 2 * (k + 1), *const py = r + 3 * (k + 1);
   u64 *const v1 = ws + 2 * s, *const vm1 = v1 + len, *const v2 = vm1 + len, *const rest = v2 + len;
 
+  // a square evaluates its one operand, and squares the values
+  const bool sqr = x == y;
+  const u64 *const qy = sqr ? px : py;
   sum_outer<W>(ex, x, p);
-  sum_outer<W>(ey, y, p);
   at_one<W>(px, ex, x, p);
-  at_one<W>(py, ey, y, p);
-  Sub(v1, px, py, k + 1);
-  const u64 neg = at_minus_one<W>(px, ex, x, p) ^ at_minus_one<W>(py, ey, y, p);
-  Sub(vm1, px, py, k + 1);
+  if (!sqr) {
+    sum_outer<W>(ey, y, p);
+    at_one<W>(py, ey, y, p);
+  }
+  Sub(v1, px, qy, k + 1);
+  u64 neg = at_minus_one<W>(px, ex, x, p);
+  neg = sqr ? 0 : neg ^ at_minus_one<W>(py, ey, y, p);
+  Sub(vm1, px, qy, k + 1);
   at_one<W>(px, ex, x, p);
-  at_one<W>(py, ey, y, p);
   one_to_two<W>(px, x, p);
-  one_to_two<W>(py, y, p);
-  Sub(v2, px, py, k + 1);
+  if (!sqr) {
+    at_one<W>(py, ey, y, p);
+    one_to_two<W>(py, y, p);
+  }
+  Sub(v2, px, qy, k + 1);
   // v0 and vinf into their places in the product; the evaluations are done
   u64 *const v0 = r + 2 * s - 2 * k, *const vinf = r;
   Sub(rest, x + t + k, y + t + k, k);

@@ -83,6 +83,28 @@ LUMVAL_ALWAYS_INLINE void fill(u64 *r, i64 n, u64 w) { LUMVAL_WORD_LOOP(n, for (
 // (hi << s) | (lo >> (64 - s)), with s = 0 giving hi.
 constexpr u64 shift_in(u64 hi, u64 lo, unsigned s) { return (hi << s) | ((lo >> 1) >> (63 - s)); }
 
+// The rows of a square for the set W: r[0 .. 2n-1] = x * x, the products
+// x[i] * x[j] with i < j summed once by rows of W::addmul_1 (row i lands on
+// words 2i+1 .. i+n), then doubled with the diagonal added by
+// W::addlsh1_diag.
+template <class W>
+void sqr_rows(u64 *r, const u64 *x, i64 n) {
+  if (n == 1) {
+    r[1] = mul_wide(x[0], x[0], r[0]);
+    return;
+  }
+  // row n-2 writes words 2n-3 .. 2n-2; row i adds into words 2i+2 .. i+n and
+  // sets word 2i+1, which no later row has touched
+  r[2 * n - 1] = 0;
+  r[2 * n - 2] = mul_wide(x[n - 2], x[n - 1], r[2 * n - 3]);
+  for (i64 i = n - 3; i >= 0; --i) {
+    r[2 * i + 2] = 0;
+    r[2 * i + 1] = W::addmul_1(r + 2 * i + 2, x + i + 1, n - 1 - i, x[i]);
+  }
+  r[0] = 0;
+  W::addlsh1_diag(r, x, n);
+}
+
 // ---- the reference set ------------------------------------------------------
 
 struct Ref {
@@ -292,6 +314,29 @@ struct Ref {
   static void mul_basecase(u64 *r, const u64 *x, i64 nx, const u64 *y, i64 ny) {
     r[ny - 1] = mul_1(r + ny, x, nx, y[ny - 1]);
     for (i64 j = ny - 2; j >= 0; --j) r[j] = addmul_1(r + j + 1, x, nx, y[j]);
+  }
+
+  // r[0 .. 2n-1] = x[0 .. n-1] squared, n >= 1; r does not overlap x. The
+  // products x[i] * x[j] with i < j once, row by row, then doubled with the
+  // squares x[i]^2 added in one pass (addlsh1_diag): the same words as
+  // mul_basecase(r, x, n, x, n) in about half the word products.
+  static void sqr_basecase(u64 *r, const u64 *x, i64 n) { sqr_rows<Ref>(r, x, n); }
+
+  // r[0 .. 2n-1] = 2 r + the squares of x[0 .. n-1] on the diagonal (x[i]^2
+  // at words 2i, 2i+1); 2 r plus the squares must fit in 2n words.
+  static void addlsh1_diag(u64 *r, const u64 *x, i64 n) {
+    u64 c = 0, below = 0;  // the carry word, the bit leaving the word below
+    for (i64 i = n - 1; i >= 0; --i) {
+      u64 hi;
+      const u64 lo = mul_wide(x[i], x[i], hi);
+      const u64 w1 = r[2 * i + 1], w0 = r[2 * i];
+      const u128 s1 = static_cast<u128>((w1 << 1) | below) + lo + c;
+      r[2 * i + 1] = static_cast<u64>(s1);
+      const u128 s0 = static_cast<u128>((w0 << 1) | (w1 >> 63)) + hi + static_cast<u64>(s1 >> 64);
+      r[2 * i] = static_cast<u64>(s0);
+      c = static_cast<u64>(s0 >> 64);
+      below = w0 >> 63;
+    }
   }
 
   // floor((hi:lo) / d) for hi < d: two steps of two 32-bit digits by the
@@ -662,6 +707,7 @@ struct Bmi2 : X86 {
   static void mul_basecase(u64 *r, const u64 *x, i64 nx, const u64 *y, i64 ny) {
     mul_basecase_bmi2(r, x, nx, y, ny);
   }
+  static void sqr_basecase(u64 *r, const u64 *x, i64 n) { sqr_rows<Bmi2>(r, x, n); }
 };
 
 // clang-format on
@@ -767,6 +813,51 @@ LUMVAL_ALWAYS_INLINE void half_fixed(u64 *t, const u64 *x, const u64 *y) {
     a.a2 = 0;
   }
   t[0] = a.a0;
+}
+
+// half_fixed for x = y: the pairs i < j of each column once, then the sum
+// doubled with the squares x[i]^2 added (on columns 2i <= K in full, the high
+// word of x[(K+1)/2]^2 on column K + 1): the same words in about half the
+// word products.
+template <int N, int K, class W>
+LUMVAL_ALWAYS_INLINE void half_fixed_sqr(u64 *t, const u64 *x) {
+  Accumulator a;
+#pragma GCC unroll 64
+  for (int i = 0; i < N; ++i) {
+    const int j = K + 1 - i;
+    if (j > i && j < N) W::acc_high(a, x[i], x[j]);
+  }
+  a.a0 = a.a1;
+  a.a1 = a.a2;
+  a.a2 = 0;
+#pragma GCC unroll 64
+  for (int c = K; c >= 0; --c) {
+#pragma GCC unroll 64
+    for (int i = 0; i < N; ++i) {
+      const int j = c - i;
+      if (j > i && j < N) W::acc_full(a, x[i], x[j]);
+    }
+    t[c + 1] = a.a0;
+    a.a0 = a.a1;
+    a.a1 = a.a2;
+    a.a2 = 0;
+  }
+  t[0] = a.a0;
+  // word p holds the high word of column p and the low word of column p - 1
+  u64 carry = 0, below = 0;
+#pragma GCC unroll 64
+  for (int p = K + 1; p >= 0; --p) {
+    const u64 w = t[p];
+    u128 v = static_cast<u128>((w << 1) | below) + carry;
+    if (p % 2 == 0 && p / 2 < N) {
+      v += static_cast<u64>((static_cast<u128>(x[p / 2]) * x[p / 2]) >> 64);
+    } else if (p % 2 == 1 && (p - 1) / 2 < N) {
+      v += static_cast<u64>(static_cast<u128>(x[(p - 1) / 2]) * x[(p - 1) / 2]);
+    }
+    t[p] = static_cast<u64>(v);
+    carry = static_cast<u64>(v >> 64);
+    below = w >> 63;
+  }
 }
 
 // The table {F<First>::run, F<First+1>::run, ...} of Count kernels for the

@@ -233,6 +233,25 @@ TYPED_TEST(WordsTest, SchoolbookRows) {
   }
 }
 
+// Squares against the schoolbook product of two copies, for Ref and the set:
+// every length of the base cases.
+TYPED_TEST(WordsTest, Squares) {
+  using W = TypeParam;
+  Rng rng(14);
+  for (int64_t n = 1; n <= lumval::kBasecaseRowWords; ++n) {
+    for (int kind = 0; kind < 4; ++kind) {  // random, all ones, zeros, structured
+      const Words x = operand(rng, n, kind);
+      const Words y = x;
+      Words want(static_cast<size_t>(2 * n)), r(static_cast<size_t>(2 * n), 0x5A5Aull), rr = r;
+      Ref::mul_basecase(want.data(), x.data(), n, y.data(), n);
+      Ref::sqr_basecase(rr.data(), x.data(), n);
+      W::sqr_basecase(r.data(), x.data(), n);
+      ASSERT_EQ(rr, want) << "n=" << n << " kind=" << kind;
+      ASSERT_EQ(r, want) << "n=" << n << " kind=" << kind;
+    }
+  }
+}
+
 TYPED_TEST(WordsTest, DivisionSteps) {
   using W = TypeParam;
   namespace lw = lumval::words;
