@@ -19,14 +19,17 @@ std::vector<uint64_t> operand(std::mt19937_64 &rng, int64_t n) {
   return x;
 }
 
-template <uint64_t (*Kernel)(uint64_t *, const uint64_t *, const uint64_t *, int64_t), bool PerProduct = false>
+// Square: both operands the same storage (the kernels square).
+template <uint64_t (*Kernel)(uint64_t *, const uint64_t *, const uint64_t *, int64_t), bool PerProduct = false,
+          bool Square = false>
 void lumval_kernel(benchmark::State &state) {
   const int64_t n = state.range(0);
   std::mt19937_64 rng(1);
   const auto a = operand(rng, n), b = operand(rng, n);
+  const uint64_t *const pb = Square ? a.data() : b.data();
   std::vector<uint64_t> c(static_cast<size_t>(n + 1));
   for (auto _ : state) {
-    benchmark::DoNotOptimize(Kernel(c.data(), a.data(), b.data(), n));
+    benchmark::DoNotOptimize(Kernel(c.data(), a.data(), pb, n));
     benchmark::ClobberMemory();
   }
   // time per word product of the high-half product, n(n+1)/2 of them
@@ -37,6 +40,7 @@ void lumval_kernel(benchmark::State &state) {
   }
 }
 
+template <bool Square = false>
 void mpfr(benchmark::State &state) {
   const int64_t n = state.range(0);
   const mpfr_prec_t prec = 64 * n + 1;
@@ -49,7 +53,11 @@ void mpfr(benchmark::State &state) {
   mpfr_add_ui(a, a, 1, MPFR_RNDN);
   mpfr_add_ui(b, b, 1, MPFR_RNDN);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(mpfr_mul(c, a, b, MPFR_RNDN));
+    if constexpr (Square) {
+      benchmark::DoNotOptimize(mpfr_sqr(c, a, MPFR_RNDN));
+    } else {
+      benchmark::DoNotOptimize(mpfr_mul(c, a, b, MPFR_RNDN));
+    }
     benchmark::ClobberMemory();
   }
   gmp_randclear(rs);
@@ -65,7 +73,9 @@ void sizes(benchmark::internal::Benchmark *b) {
 }
 
 BENCHMARK(lumval_kernel<morvel_float_mul>)->Name("mul")->Apply(sizes);
-BENCHMARK(mpfr)->Name("mpfr_mul")->Apply(sizes);
+BENCHMARK(mpfr<false>)->Name("mpfr_mul")->Apply(sizes);
+BENCHMARK(lumval_kernel<morvel_float_mul, false, true>)->Name("sqr")->Apply(sizes);
+BENCHMARK(mpfr<true>)->Name("mpfr_sqr")->Apply(sizes);
 BENCHMARK(lumval_kernel<morvel_float_mul_h, true>)->Name("mul_h")->Apply(sizes);
 BENCHMARK(lumval_kernel<morvel_float_mul_k>)->Name("mul_k")->Apply(sizes);
 

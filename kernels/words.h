@@ -83,25 +83,30 @@ LUMVAL_ALWAYS_INLINE void fill(u64 *r, i64 n, u64 w) { LUMVAL_WORD_LOOP(n, for (
 // (hi << s) | (lo >> (64 - s)), with s = 0 giving hi.
 constexpr u64 shift_in(u64 hi, u64 lo, unsigned s) { return (hi << s) | ((lo >> 1) >> (63 - s)); }
 
-// The rows of a square for the set W: r[0 .. 2n-1] = x * x, the products
-// x[i] * x[j] with i < j summed once by rows of W::addmul_1 (row i lands on
-// words 2i+1 .. i+n), then doubled with the diagonal added by
-// W::addlsh1_diag.
+// The sum of the products x[i] * x[j] with i < j for the set W: r[0 .. 2n-1],
+// row by row of W::addmul_1 (row i lands on words 2i+1 .. i+n).
 template <class W>
-void sqr_rows(u64 *r, const u64 *x, i64 n) {
+void sqr_triangle(u64 *r, const u64 *x, i64 n) {
+  r[2 * n - 1] = 0;
   if (n == 1) {
-    r[1] = mul_wide(x[0], x[0], r[0]);
+    r[0] = 0;
     return;
   }
   // row n-2 writes words 2n-3 .. 2n-2; row i adds into words 2i+2 .. i+n and
   // sets word 2i+1, which no later row has touched
-  r[2 * n - 1] = 0;
   r[2 * n - 2] = mul_wide(x[n - 2], x[n - 1], r[2 * n - 3]);
   for (i64 i = n - 3; i >= 0; --i) {
     r[2 * i + 2] = 0;
     r[2 * i + 1] = W::addmul_1(r + 2 * i + 2, x + i + 1, n - 1 - i, x[i]);
   }
   r[0] = 0;
+}
+
+// The square for the set W: r[0 .. 2n-1] = x * x, the pairs i < j once by
+// rows, then doubled with the squares added by W::addlsh1_diag.
+template <class W>
+void sqr_rows(u64 *r, const u64 *x, i64 n) {
+  sqr_triangle<W>(r, x, n);
   W::addlsh1_diag(r, x, n);
 }
 
@@ -316,10 +321,11 @@ struct Ref {
     for (i64 j = ny - 2; j >= 0; --j) r[j] = addmul_1(r + j + 1, x, nx, y[j]);
   }
 
-  // r[0 .. 2n-1] = x[0 .. n-1] squared, n >= 1; r does not overlap x. The
-  // products x[i] * x[j] with i < j once, row by row, then doubled with the
-  // squares x[i]^2 added in one pass (addlsh1_diag): the same words as
-  // mul_basecase(r, x, n, x, n) in about half the word products.
+  // r[0 .. 2n-1] = x[0 .. n-1] squared, 1 <= n <= kBasecaseRowWords; r does
+  // not overlap x. The products x[i] * x[j] with i < j once (sqr_rows), then
+  // doubled with the squares x[i]^2 added in one pass (addlsh1_diag): the
+  // same words as mul_basecase(r, x, n, x, n) in about half the word
+  // products.
   static void sqr_basecase(u64 *r, const u64 *x, i64 n) { sqr_rows<Ref>(r, x, n); }
 
   // r[0 .. 2n-1] = 2 r + the squares of x[0 .. n-1] on the diagonal (x[i]^2
@@ -467,6 +473,24 @@ struct X86 : Ref {
     })
     return static_cast<u64>(c1) + c2;
   }
+
+  // One carry chain through the doubled words and the squares.
+  static void addlsh1_diag(u64 *r, const u64 *x, i64 n) {
+    unsigned char c = 0;
+    u64 below = 0;
+    for (i64 i = n - 1; i >= 0; --i) {
+      u64 hi;
+      const u64 lo = mul_wide(x[i], x[i], hi);
+      const u64 w1 = r[2 * i + 1], w0 = r[2 * i];
+      unsigned long long s1, s0;
+      c = _addcarry_u64(c, (w1 << 1) | below, lo, &s1);
+      c = _addcarry_u64(c, (w0 << 1) | (w1 >> 63), hi, &s0);
+      r[2 * i + 1] = s1;
+      r[2 * i] = s0;
+      below = w0 >> 63;
+    }
+  }
+  static void sqr_basecase(u64 *r, const u64 *x, i64 n) { sqr_rows<X86>(r, x, n); }
 
   static u64 div_qr(u64 hi, u64 lo, u64 d) {
     u64 q, rem;
