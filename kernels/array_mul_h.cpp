@@ -28,7 +28,7 @@ struct Fixed {
   struct Size {
     static u64 run(u64 *c, const u64 *a, const u64 *b) {
       u64 e[N + 2];
-      if (a == b) {
+      if (N >= words::kFixedSqrWords && a == b) {
         words::half_fixed_sqr<N, N, W>(e, a);
       } else {
         words::half_fixed<N, N, W>(e, a, b);

@@ -40,7 +40,7 @@ struct Fixed {
   struct Size {
     static u64 run(u64 *c, const u64 *a, const u64 *b) {
       u64 t[N + 1];
-      if (a == b) {
+      if (N >= words::kFixedSqrWords && a == b) {
         words::half_fixed_sqr<N, N - 1, W>(t, a + 1);
       } else {
         words::half_fixed<N, N - 1, W>(t, a + 1, b + 1);

@@ -843,6 +843,9 @@ LUMVAL_ALWAYS_INLINE void half_fixed(u64 *t, const u64 *x, const u64 *y) {
 // doubled with the squares x[i]^2 added (on columns 2i <= K in full, the high
 // word of x[(K+1)/2]^2 on column K + 1): the same words in about half the
 // word products.
+// The fixed kernels square from this many words; below, the doubling pass
+// costs more than the products it saves (measured).
+inline constexpr int kFixedSqrWords = 5;
 template <int N, int K, class W>
 LUMVAL_ALWAYS_INLINE void half_fixed_sqr(u64 *t, const u64 *x) {
   Accumulator a;
