@@ -811,15 +811,16 @@ inline u64 div_3by2(u64 u2, u64 u1, u64 u0, const PairDivisor &dv) {
 // The high-half sum for compile-time sizes, column by column in a three-word
 // accumulator, fully unrolled: t[0 .. K+1] = the sum of x[i] * y[j] for
 // i + j <= K and of the high words of those with i + j = K + 1, x and y of N
-// words each. Columns run from K + 1 down to 0; after each, the
-// accumulator's low word is final.
-template <int N, int K, class W>
+// words each; with Upper, only the pairs i < j. Columns run from K + 1 down
+// to 0; after each, the accumulator's low word is final.
+template <int N, int K, class W, bool Upper = false>
 LUMVAL_ALWAYS_INLINE void half_fixed(u64 *t, const u64 *x, const u64 *y) {
+  constexpr auto pair = [](int i, int j) { return j >= (Upper ? i + 1 : 0) && j < N; };
   Accumulator a;
 #pragma GCC unroll 64
   for (int i = 0; i < N; ++i) {
     const int j = K + 1 - i;
-    if (j >= 0 && j < N) W::acc_high(a, x[i], y[j]);
+    if (pair(i, j)) W::acc_high(a, x[i], y[j]);
   }
   a.a0 = a.a1;  // the low words of column K+1 would land below t[K+1]
   a.a1 = a.a2;
@@ -829,7 +830,7 @@ LUMVAL_ALWAYS_INLINE void half_fixed(u64 *t, const u64 *x, const u64 *y) {
 #pragma GCC unroll 64
     for (int i = 0; i < N; ++i) {
       const int j = c - i;
-      if (j >= 0 && j < N) W::acc_full(a, x[i], y[j]);
+      if (pair(i, j)) W::acc_full(a, x[i], y[j]);
     }
     t[c + 1] = a.a0;
     a.a0 = a.a1;
@@ -839,37 +840,17 @@ LUMVAL_ALWAYS_INLINE void half_fixed(u64 *t, const u64 *x, const u64 *y) {
   t[0] = a.a0;
 }
 
+// The fixed kernels square from this many words; below, the doubling pass
+// costs more than the products it saves (measured).
+inline constexpr int kFixedSqrWords = 5;
+
 // half_fixed for x = y: the pairs i < j of each column once, then the sum
 // doubled with the squares x[i]^2 added (on columns 2i <= K in full, the high
 // word of x[(K+1)/2]^2 on column K + 1): the same words in about half the
 // word products.
-// The fixed kernels square from this many words; below, the doubling pass
-// costs more than the products it saves (measured).
-inline constexpr int kFixedSqrWords = 5;
 template <int N, int K, class W>
 LUMVAL_ALWAYS_INLINE void half_fixed_sqr(u64 *t, const u64 *x) {
-  Accumulator a;
-#pragma GCC unroll 64
-  for (int i = 0; i < N; ++i) {
-    const int j = K + 1 - i;
-    if (j > i && j < N) W::acc_high(a, x[i], x[j]);
-  }
-  a.a0 = a.a1;
-  a.a1 = a.a2;
-  a.a2 = 0;
-#pragma GCC unroll 64
-  for (int c = K; c >= 0; --c) {
-#pragma GCC unroll 64
-    for (int i = 0; i < N; ++i) {
-      const int j = c - i;
-      if (j > i && j < N) W::acc_full(a, x[i], x[j]);
-    }
-    t[c + 1] = a.a0;
-    a.a0 = a.a1;
-    a.a1 = a.a2;
-    a.a2 = 0;
-  }
-  t[0] = a.a0;
+  half_fixed<N, K, W, true>(t, x, x);
   // word p holds the high word of column p and the low word of column p - 1
   u64 carry = 0, below = 0;
 #pragma GCC unroll 64
