@@ -64,6 +64,10 @@ TEST(Stack, ArithmeticAndConversions) {
         {"array_mul", [&] { morvel_array_mul(c.data(), a.data(), b.data(), n); }, lumval_stack_product(n)},
         {"array_mul_h", [&] { morvel_array_mul_h(c.data(), a.data(), b.data(), n); }, lumval_stack_product(n)},
         {"array_mul_k", [&] { morvel_array_mul_k(c.data(), a.data(), b.data(), n); }, lumval_stack_product(n)},
+        // squares (both operands the same storage) take their own path
+        {"float_mul_h square", [&] { morvel_float_mul_h(c.data(), a.data(), a.data(), n); }, lumval_stack_product(n)},
+        {"float_mul_k square", [&] { morvel_float_mul_k(c.data(), a.data(), a.data(), n); }, lumval_stack_product(n)},
+        {"array_mul_h square", [&] { morvel_array_mul_h(c.data(), a.data(), a.data(), n); }, lumval_stack_product(n)},
         {"float_div", [&] { morvel_float_div(c.data(), a.data(), b.data(), n); }, lumval_stack_quotient(n)},
         {"float_add", [&] { morvel_float_add(c.data(), a.data(), b.data(), n); }, LUMVAL_STACK_SMALL},
         {"float_sub", [&] { morvel_float_sub(c.data(), a.data(), b.data(), n); }, LUMVAL_STACK_SMALL},
