@@ -255,20 +255,91 @@ void rectangle(u64 *r, i64 o, const u64 *x, i64 nx, const u64 *y, i64 ny) {
   }
 }
 
+// v modulo 2^64 - 1, as a word (2^64 - 1 also stands for 0).
+inline u64 fold(u128 v) {
+  const u64 lo = static_cast<u64>(v), s = lo + static_cast<u64>(v >> 64);
+  return s + (s < lo ? 1 : 0);
+}
+
+// The carry into word k + 1 of the exact product ws[0 .. 2p-1] of
+// x[0 .. p-1] and y[0 .. p-1] from the parts that the high-half sum leaves
+// out: the pairs i + j >= k + 2 and the low words of those with
+// i + j = k + 1 (2p >= k + 2). Written P = S * 2^(64m) + L with m = 2p - k - 2, S is the block's share of
+// the high-half sum and L >= 0 the parts left out, each at its own word;
+// P's top k + 2 words hold S + c with c = floor(L / 2^(64m)) < 2p. As
+// 2^64 = 1 modulo 2^64 - 1, L is congruent to the sum of its parts word by
+// word, and c = L - (P mod 2^(64m)) modulo 2^64 - 1, which fixes c since it
+// lies below 2^64 - 1. Returns c.
+inline u64 block_excess(const u64 *ws, const u64 *x, const u64 *y, i64 p, i64 k) {
+  u128 parts = 0;
+  // the low words of column k + 1
+  for (i64 i = k + 2 - p; i < p; ++i) parts += static_cast<u64>(static_cast<u128>(x[i]) * y[k + 1 - i]);
+  // the columns k + 2 .. 2p - 2: x[i] times the sum of y[k + 2 - i .. p - 1]
+  u64 tail = 0;
+  for (i64 i = k + 3 - p; i < p; ++i) {
+    tail = fold(static_cast<u128>(tail) + y[k + 2 - i]);
+    const u128 xy = static_cast<u128>(x[i]) * tail;
+    parts += static_cast<u128>(static_cast<u64>(xy >> 64)) + static_cast<u64>(xy);
+  }
+  u128 below = 0;
+  for (i64 w = k + 2; w < 2 * p; ++w) below += ws[w];
+  // l - b modulo 2^64 - 1 with l in 0 .. 2^64 - 2: right for either form of a
+  // zero b, and below 2^64 - 1 itself
+  u64 l = fold(parts);
+  if (l == kAllOnes) l = 0;
+  const u64 b = fold(below);
+  return l - b - (l < b ? 1 : 0);
+}
+
+// r[o .. o+k+1] = the share of the high-half sum of the pairs i, j < p (see
+// block_excess); with Add, r[0 .. o+k+1] += it instead, the carry running on
+// toward r[0]. p <= kRectangleWords: its scratch is that of one rectangle.
+template <class W, bool Add>
+void square_block(u64 *r, i64 o, const u64 *x, const u64 *y, i64 p, i64 k) {
+  u64 ws[exact_workspace_words(p)];
+  exact<W, kToomLevels>(ws, x, y, p);
+  W::sub_1(ws, ws, k + 2, block_excess(ws, x, y, p, k));
+  if constexpr (Add) {
+    add_at<W>(r, o, ws, k + 2);
+  } else {
+    words::copy(r + o, ws, k + 2);
+  }
+}
+
+// The block size p of the high-half sum for column bound k, of two operands
+// or of one by itself: 0 for the split into halves below kMuldersWords
+// (kMuldersSquareWords) columns, else share_words at kMuldersPercent
+// (kMuldersSquarePercent), within p <= k and p <= kRectangleWords (0 where
+// these cannot hold with 2p >= k + 2).
+constexpr i64 block_words(i64 k, bool square = false) {
+  if (k + 1 < (square ? kMuldersSquareWords : kMuldersWords)) return 0;
+  i64 p = share_words(k, square ? kMuldersSquarePercent : kMuldersPercent);
+  if (p > kRectangleWords) p = kRectangleWords;
+  return 2 * p >= k + 2 && p <= k ? p : 0;
+}
+
 // r[o .. o+k+1] = the high-half sum of x[0 .. nx-1] and y[0 .. ny-1]; with
 // Add, r[0 .. o+k+1] += that sum at those words instead, the carry running on
 // toward r[0]. The parts are added into r where they are formed, so the
-// scratch is that of one rectangle or small triangle at a time.
+// scratch is that of one rectangle or small triangle at a time. p is the
+// block size of the top level (0 for the split into halves); the levels below
+// take block_words.
 //
-// With p + q = k + 1, the pairs (i, j) with i + j <= k fall exactly into the
-// rectangle i < p, j < q (columns up to k - 1, all of its product inside
-// r[0 .. k]), the triangle i >= p (columns up to k in j + (i - p) <= q - 1)
-// and the triangle j >= q (i + (j - q) <= p - 1). The pairs of column k + 1
-// go with the triangle i >= p when i >= p and with the triangle j >= q
-// otherwise; (p, q) itself belongs only to the first, since the second sees x
-// only up to word p - 1.
+// With a block of p words, 2p >= k + 2, the pairs fall into the square
+// i, j < p (square_block) and the triangles i >= p and j >= p: in those
+// j <= k + 1 - p < p and i <= k + 1 - p < p, so each pair lies in exactly
+// one part, and each triangle is the high-half sum of its operands at column
+// bound k - p, at word p.
+//
+// Split into halves, with p + q = k + 1, the pairs (i, j) with i + j <= k
+// fall exactly into the rectangle i < p, j < q (columns up to k - 1, all of
+// its product inside r[0 .. k]), the triangle i >= p (columns up to k in
+// j + (i - p) <= q - 1) and the triangle j >= q (i + (j - q) <= p - 1). The
+// pairs of column k + 1 go with the triangle i >= p when i >= p and with the
+// triangle j >= q otherwise; (p, q) itself belongs only to the first, since
+// the second sees x only up to word p - 1.
 template <class W, bool Add>
-void half_product(u64 *r, i64 o, const u64 *x, i64 nx, const u64 *y, i64 ny, i64 k) {
+void half_product(u64 *r, i64 o, const u64 *x, i64 nx, const u64 *y, i64 ny, i64 k, i64 p) {
   if (nx > k + 2) nx = k + 2;
   if (ny > k + 2) ny = k + 2;
   if (k + 1 <= kFixedKernelWords) {
@@ -281,36 +352,51 @@ void half_product(u64 *r, i64 o, const u64 *x, i64 nx, const u64 *y, i64 ny, i64
     }
     return;
   }
-  const i64 p = (k + 2) / 2, q = (k + 1) / 2;
+  if (p > 0 && nx >= p && ny >= p) {
+    square_block<W, Add>(r, o, x, y, p, k);
+    const i64 kt = k - p;
+    if (nx > p) half_product<W, true>(r, o + p, x + p, nx - p, y, ny, kt, block_words(kt));
+    if (ny > p) half_product<W, true>(r, o + p, x, nx, y + p, ny - p, kt, block_words(kt));
+    return;
+  }
+  p = (k + 2) / 2;
+  const i64 q = (k + 1) / 2;
   const i64 rx = nx < p ? nx : p, ry = ny < q ? ny : q;
   rectangle<W, Add>(r, o, x, rx, y, ry);
   if constexpr (!Add) words::fill(r + o + rx + ry, k + 2 - rx - ry, 0);
-  if (nx > p) half_product<W, true>(r, o + p, x + p, nx - p, y, ny < q + 1 ? ny : q + 1, q - 1);
-  if (ny > q) half_product<W, true>(r, o + q, x, rx, y + q, ny - q, p - 1);
+  if (nx > p) half_product<W, true>(r, o + p, x + p, nx - p, y, ny < q + 1 ? ny : q + 1, q - 1, block_words(q - 1));
+  if (ny > q) half_product<W, true>(r, o + q, x, rx, y + q, ny - q, p - 1, block_words(p - 1));
 }
 
 // t[0 .. k+1] = the high-half sum of x[0 .. n-1] by itself, for k + 1 >
-// kFixedKernelWords. With m = floor((k + 2) / 2) the pairs fall into the
-// square i, j < m (columns up to 2m - 2 <= k), the triangle i >= m and its
-// mirror j >= m, which has the same sum: the triangle is formed once and
-// doubled, and the square added. For k + 1 = 2m the pair (m, m) of column
-// k + 1 lies in both triangles; its high word is taken off once. The scratch
-// is that of the general sum (its rectangle is m words long too).
+// kFixedKernelWords, p as for half_product. The pairs fall into a square
+// i, j < m, the triangle i >= m and its mirror j >= m, which has the same
+// sum: the triangle is formed once and doubled, and the square added. With a
+// block of p words (m = p, 2p >= k + 2) the triangles hold no pair i = j;
+// split into halves (m = floor((k + 2) / 2), the square summed in full as
+// its columns reach no further than k) the pair (m, m) of column k + 1 lies
+// in both triangles when k + 1 = 2m, and its high word is taken off once.
+// The scratch is that of the general sum.
 template <class W>
-void half_square(u64 *t, const u64 *x, i64 n, i64 k) {
+void half_square(u64 *t, const u64 *x, i64 n, i64 k, i64 p) {
   if (n > k + 2) n = k + 2;
-  const i64 m = (k + 2) / 2;
+  const bool block = p > 0 && n >= p;
+  const i64 m = block ? p : (k + 2) / 2;
   words::fill(t, m, 0);
   if (n > m) {
-    half_product<W, false>(t, m, x + m, n - m, x, n, k - m);
+    half_product<W, false>(t, m, x + m, n - m, x, n, k - m, block_words(k - m));
     t[m - 1] = W::lshift(t + m, t + m, k + 2 - m, 1);
-    if (k + 1 == 2 * m) {
+    if (!block && k + 1 == 2 * m) {
       u64 hi;
       mul_wide(x[m], x[m], hi);
       W::sub_1(t, t, k + 2, hi);
     }
   } else {
     words::fill(t + m, k + 2 - m, 0);
+  }
+  if (block) {
+    square_block<W, true>(t, 0, x, x, p, k);
+    return;
   }
   const i64 s = n < m ? n : m;
   rectangle<W, true>(t, 0, x, s, x, s);
@@ -343,12 +429,18 @@ void toom3_product(u64 *ws, const u64 *x, const u64 *y, i64 s) {
 }
 
 template <class W>
-void high_half_product(u64 *t, const u64 *x, const u64 *y, i64 n, i64 k) {
+void high_half_split(u64 *t, const u64 *x, const u64 *y, i64 n, i64 k, i64 p) {
+  if (2 * p < k + 2 || p > k || p > kRectangleWords) p = 0;
   if (x == y && k + 1 > kFixedKernelWords) {
-    half_square<W>(t, x, n, k);
+    half_square<W>(t, x, n, k, p);
     return;
   }
-  half_product<W, false>(t, 0, x, n, y, n, k);
+  half_product<W, false>(t, 0, x, n, y, n, k, p);
+}
+
+template <class W>
+void high_half_product(u64 *t, const u64 *x, const u64 *y, i64 n, i64 k) {
+  high_half_split<W>(t, x, y, n, k, block_words(k, x == y));
 }
 
 void engine_product(u64 *ws, const u64 *x, const u64 *y, i64 s) { LUMVAL_WITH_WORDS(engine_product, ws, x, y, s); }
@@ -363,7 +455,8 @@ void exact_product(u64 *ws, const u64 *x, const u64 *y, i64 s) { LUMVAL_WITH_WOR
   template void engine_product<W>(u64 *, const u64 *, const u64 *, i64);         \
   template void high_half_product<W>(u64 *, const u64 *, const u64 *, i64, i64); \
   template void exact_product<W>(u64 *, const u64 *, const u64 *, i64);          \
-  template void toom3_product<W>(u64 *, const u64 *, const u64 *, i64);
+  template void toom3_product<W>(u64 *, const u64 *, const u64 *, i64);          \
+  template void high_half_split<W>(u64 *, const u64 *, const u64 *, i64, i64, i64);
 LUMVAL_INSTANTIATE(words::Ref)
 LUMVAL_INSTANTIATE(words::X86)
 LUMVAL_INSTANTIATE(words::Bmi2)

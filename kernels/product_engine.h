@@ -68,6 +68,19 @@ template <class W>
 void high_half_product(u64 *t, const u64 *x, const u64 *y, i64 n, i64 k);
 void high_half_product(u64 *t, const u64 *x, const u64 *y, i64 n, i64 k);
 
+// The block of a high-half sum of column bound k that takes `percent` per
+// cent of its k + 2 words, at least half of them.
+constexpr i64 share_words(i64 k, i64 percent) {
+  const i64 p = ((k + 2) * percent + 99) / 100;
+  return 2 * p >= k + 2 ? p : (k + 3) / 2;
+}
+
+// high_half_product with a block of p words at the top level (0 for the
+// split into halves; a p the top level cannot take also splits into halves),
+// the levels below as usual, for the tuner and the tests.
+template <class W>
+void high_half_split(u64 *t, const u64 *x, const u64 *y, i64 n, i64 k, i64 p);
+
 // ws[0 .. 2s-1] = x * y with one level of Toom-3 on top whatever s (s >= 8),
 // for the tuner; ws as for exact_product.
 template <class W>

@@ -11,4 +11,12 @@ namespace lumval {
 // Karatsuba engine (at most kToomLevels levels of it).
 inline constexpr std::int64_t kToom3Words = 250;
 
+// High-half sums of kMuldersWords columns or more take an exact square block
+// of kMuldersPercent per cent of their width and two triangles; narrower ones
+// split into halves. The same for a square, with its own figures.
+inline constexpr std::int64_t kMuldersWords = 41;
+inline constexpr std::int64_t kMuldersPercent = 60;
+inline constexpr std::int64_t kMuldersSquareWords = 1099511627776;
+inline constexpr std::int64_t kMuldersSquarePercent = 55;
+
 }  // namespace lumval

@@ -2,6 +2,12 @@
 // kernels/product_thresholds.h:
 //   kToom3Words  the exact product of s words: one level of Toom-3 on top
 //                against the Karatsuba engine.
+//   kMuldersPercent, kMuldersSquarePercent
+//                the block of the high-half sum of k + 2 words, as a share
+//                of k + 2: the share fastest over a range of widths.
+//   kMuldersWords, kMuldersSquareWords
+//                the high-half sum of k + 1 columns (of two operands, of one
+//                by itself): that block on top against the split into halves.
 // A crossover is the first size from which the second method is the faster
 // one at nearly every measured size above it. Each figure is the least time of
 // several interleaved runs, which on a busy machine is the steadiest one. Run
@@ -25,23 +31,27 @@ using Fn = std::function<void()>;
 // A size no product reaches: the second method is never taken.
 constexpr int64_t kNever = int64_t{1} << 40;
 
-// Least time in ns of one call over `trials` runs of calls adding up to
-// about 2 ms each, the two candidates interleaved.
-std::pair<double, double> race(const Fn &a, const Fn &b, int trials = 7) {
+// Least time in ns of one call of each candidate over `trials` runs of calls
+// adding up to about 2 ms each, the candidates interleaved.
+std::vector<double> least_times(const std::vector<Fn> &fns, int trials) {
   using clock = std::chrono::steady_clock;
   const auto time = [](const Fn &f, long reps) {
     const auto t0 = clock::now();
     for (long i = 0; i < reps; ++i) f();
     return std::chrono::duration<double, std::nano>(clock::now() - t0).count() / static_cast<double>(reps);
   };
-  const double guess = std::max(time(a, 3), 1.0);
+  const double guess = std::max(time(fns[0], 3), 1.0);
   const long reps = std::max(3L, static_cast<long>(2e6 / guess));
-  double ta = 1e300, tb = 1e300;
+  std::vector<double> least(fns.size(), 1e300);
   for (int t = 0; t < trials; ++t) {
-    ta = std::min(ta, time(a, reps));
-    tb = std::min(tb, time(b, reps));
+    for (size_t i = 0; i < fns.size(); ++i) least[i] = std::min(least[i], time(fns[i], reps));
   }
-  return {ta, tb};
+  return least;
+}
+
+std::pair<double, double> race(const Fn &a, const Fn &b, int trials = 7) {
+  const auto t = least_times({a, b}, trials);
+  return {t[0], t[1]};
 }
 
 // The first size of `sizes` at which `second_wins` holds and from which it
@@ -87,6 +97,50 @@ int main(int argc, char **argv) {
     return tt < te;
   });
 
+  // the high-half sum of k + 1 columns of two operands or of one by itself,
+  // with a block of each of `blocks` words on top (0: split into halves)
+  const auto half_times = [&](int64_t k, const std::vector<int64_t> &blocks, bool square) {
+    const int64_t n = k + 1;
+    const auto x = random_words(rng, n), y = random_words(rng, n);
+    std::vector<u64> t(static_cast<size_t>(k + 2));
+    const u64 *yy = square ? x.data() : y.data();
+    std::vector<Fn> fns;
+    for (int64_t p : blocks) {
+      fns.push_back([&t, &x, yy, n, k, p] { LUMVAL_WITH_WORDS(high_half_split, t.data(), x.data(), yy, n, k, p); });
+    }
+    return least_times(fns, 9);
+  };
+  int64_t percent[2], words[2];
+  for (int square = 0; square < 2; ++square) {
+    const char *what = square ? "square" : "product";
+    std::fprintf(stderr, "high-half %s: the block's share\n", what);
+    const std::vector<int64_t> shares = {55, 60, 65, 70, 75, 80, 85, 90, 95};
+    std::vector<double> cost(shares.size(), 0.0);
+    for (int64_t k : {100, 150, 200, 300, 400, 500, 600, 719}) {
+      std::vector<int64_t> blocks;
+      for (int64_t share : shares) blocks.push_back(share_words(k, share));
+      const auto t = half_times(k, blocks, square != 0);
+      const double best = *std::min_element(t.begin(), t.end());
+      std::fprintf(stderr, "  k=%lld:", static_cast<long long>(k));
+      for (size_t i = 0; i < shares.size(); ++i) {
+        cost[i] += t[i] / best;
+        std::fprintf(stderr, " %lld%% %.0f", static_cast<long long>(shares[i]), t[i]);
+      }
+      std::fprintf(stderr, "\n");
+    }
+    percent[square] = shares[static_cast<size_t>(std::min_element(cost.begin(), cost.end()) - cost.begin())];
+    std::fprintf(stderr, "high-half %s: halves (first) or a block of %lld%% (second)\n", what,
+                 static_cast<long long>(percent[square]));
+    std::vector<int64_t> columns;
+    for (int64_t c = 17; c < 240; c += 8) columns.push_back(c);
+    for (int64_t c = 240; c <= 720; c += 40) columns.push_back(c);
+    words[square] = crossover(columns, [&](int64_t c) {
+      const auto t = half_times(c - 1, {0, share_words(c - 1, percent[square])}, square != 0);
+      std::fprintf(stderr, "    %lld: halves %.0f ns, block %.0f ns\n", static_cast<long long>(c), t[0], t[1]);
+      return t[1] < t[0];
+    });
+  }
+
   FILE *f = std::fopen(argv[1], "w");
   if (f == nullptr) {
     std::perror(argv[1]);
@@ -102,9 +156,21 @@ int main(int argc, char **argv) {
                "// Exact products of this many words or more take Toom-3 on top of the\n"
                "// Karatsuba engine (at most kToomLevels levels of it).\n"
                "inline constexpr std::int64_t kToom3Words = %lld;\n\n"
+               "// High-half sums of kMuldersWords columns or more take an exact square block\n"
+               "// of kMuldersPercent per cent of their width and two triangles; narrower ones\n"
+               "// split into halves. The same for a square, with its own figures.\n"
+               "inline constexpr std::int64_t kMuldersWords = %lld;\n"
+               "inline constexpr std::int64_t kMuldersPercent = %lld;\n"
+               "inline constexpr std::int64_t kMuldersSquareWords = %lld;\n"
+               "inline constexpr std::int64_t kMuldersSquarePercent = %lld;\n\n"
                "}  // namespace lumval\n",
-               static_cast<long long>(toom3));
+               static_cast<long long>(toom3), static_cast<long long>(words[0]), static_cast<long long>(percent[0]),
+               static_cast<long long>(words[1]), static_cast<long long>(percent[1]));
   std::fclose(f);
-  std::printf("kToom3Words = %lld\n", static_cast<long long>(toom3));
+  std::printf(
+      "kToom3Words = %lld\nkMuldersWords = %lld, kMuldersPercent = %lld\n"
+      "kMuldersSquareWords = %lld, kMuldersSquarePercent = %lld\n",
+      static_cast<long long>(toom3), static_cast<long long>(words[0]), static_cast<long long>(percent[0]),
+      static_cast<long long>(words[1]), static_cast<long long>(percent[1]));
   return 0;
 }

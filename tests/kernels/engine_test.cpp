@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cpu_paths.h"
+#include "kernels/cpu.h"
 #include "kernels/product_engine.h"
 #include "oracle.h"
 
@@ -12,6 +13,7 @@ using namespace lvtest;
 using lumval::detail::engine_product;
 using lumval::detail::engine_workspace_words;
 using lumval::detail::high_half_product;
+using lumval::detail::high_half_split;
 
 namespace {
 
@@ -52,7 +54,7 @@ Words plain_half(const Words &x, const Words &y, int64_t k) {
   return r;
 }
 
-enum class Kind { random, ones, equal_halves, structured };
+enum class Kind { random, ones, equal_halves, structured, top_word, low_ones };
 
 Words operand(Rng &rng, int64_t s, Kind kind) {
   Words x(static_cast<size_t>(s));
@@ -72,6 +74,13 @@ Words operand(Rng &rng, int64_t s, Kind kind) {
     }
     case Kind::structured:
       for (auto &w : x) w = structured_word(rng);
+      break;
+    case Kind::top_word:  // nothing below word 0
+      x.assign(x.size(), 0);
+      x[0] = rng() | 1;
+      break;
+    case Kind::low_ones:  // zero upper half, all-ones lower half
+      for (int64_t k = 0; k < s; ++k) x[static_cast<size_t>(k)] = 2 * k < s ? 0 : ~0ull;
       break;
   }
   return x;
@@ -145,6 +154,49 @@ TEST_P(BothPaths, HighHalfOfLongOperandsMatchesItsDefinition) {
         Words t(static_cast<size_t>(k + 2));
         high_half_product(t.data(), x.data(), y.data(), n, k);
         ASSERT_EQ(hex(t), hex(plain_half(x, y, k))) << "n=" << n << " k=" << k << " kind " << int(kind);
+      }
+    }
+  }
+}
+
+// The high-half sum with a square block of p words on top: the block's own
+// carry below the cut is largest for all-ones operands (whose parts are all
+// 0 modulo 2^64 - 1, in either of its forms), zero for operands with one
+// word; the smallest block (2p = k + 2 or k + 3), the largest (p = k or the
+// 512-word cap), the tuned share and the split into halves, for two
+// operands and for one by itself, at the column bounds of numbers and
+// arrays.
+TEST_P(BothPaths, HighHalfBlocksMatchTheDefinition) {
+  using lumval::detail::share_words;
+  Rng rng(1618);
+  std::vector<int64_t> sizes = {lumval::kMuldersWords - 2,
+                                lumval::kMuldersWords - 1,
+                                lumval::kMuldersWords,
+                                lumval::kMuldersSquareWords - 2,
+                                lumval::kMuldersSquareWords - 1,
+                                lumval::kMuldersSquareWords,
+                                18,
+                                19,
+                                100,
+                                301,
+                                719,
+                                1022};
+  for (int i = 0; i < 3; ++i) sizes.push_back(18 + static_cast<int64_t>(rng() % 2031));
+  for (int64_t n : sizes) {
+    if (n < 17 || n > 2048) continue;
+    for (int64_t k : {n - 1, n}) {
+      for (int64_t p : {int64_t{0}, (k + 3) / 2, share_words(k, lumval::kMuldersPercent),
+                        share_words(k, lumval::kMuldersSquarePercent), k < 512 ? k : int64_t{512}}) {
+        for (Kind kind : {Kind::random, Kind::ones, Kind::top_word, Kind::low_ones, Kind::structured}) {
+          const Words x = operand(rng, n, kind), y = operand(rng, n, kind);
+          for (bool square : {false, true}) {
+            const Words &yy = square ? x : y;
+            Words t(static_cast<size_t>(k + 2));
+            LUMVAL_WITH_WORDS(high_half_split, t.data(), x.data(), yy.data(), n, k, p);
+            ASSERT_EQ(hex(t), hex(plain_half(x, yy, k)))
+                << "n=" << n << " k=" << k << " p=" << p << " kind " << int(kind) << " square " << square;
+          }
+        }
       }
     }
   }
