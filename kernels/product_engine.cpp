@@ -125,17 +125,21 @@ void engine(u64 *ws, const u64 *x, const u64 *y, i64 s) {
   }
 }
 
-// ---- Toom-3 above the engine -------------------------------------------------
+// ---- Toom-3 and Toom-4 above the engine -------------------------------------------------
 
 template <class W>
 void engine_or_word(u64 *ws, const u64 *x, const u64 *y, i64 s);
 
-// The exact product with up to D levels of Toom-3 left: the depth is a
+// The exact product with up to D levels of Toom left: the depth is a
 // template argument, so the levels are distinct functions and nothing
 // recurses.
 template <class W, int D>
 void exact(u64 *ws, const u64 *x, const u64 *y, i64 s) {
   if constexpr (D > 0) {
+    if (s >= kToom4Words) {
+      toom::toom4<W, exact<W, D - 1>>(ws, x, y, s);
+      return;
+    }
     if (s >= kToom3Words) {
       toom::toom3<W, exact<W, D - 1>>(ws, x, y, s);
       return;
@@ -429,6 +433,11 @@ void toom3_product(u64 *ws, const u64 *x, const u64 *y, i64 s) {
 }
 
 template <class W>
+void toom4_product(u64 *ws, const u64 *x, const u64 *y, i64 s) {
+  toom::toom4<W, exact<W, kToomLevels - 1>>(ws, x, y, s);
+}
+
+template <class W>
 void high_half_split(u64 *t, const u64 *x, const u64 *y, i64 n, i64 k, i64 p) {
   if (2 * p < k + 2 || p > k || p > kRectangleWords) p = 0;
   if (x == y && k + 1 > kFixedKernelWords) {
@@ -456,6 +465,7 @@ void exact_product(u64 *ws, const u64 *x, const u64 *y, i64 s) { LUMVAL_WITH_WOR
   template void high_half_product<W>(u64 *, const u64 *, const u64 *, i64, i64); \
   template void exact_product<W>(u64 *, const u64 *, const u64 *, i64);          \
   template void toom3_product<W>(u64 *, const u64 *, const u64 *, i64);          \
+  template void toom4_product<W>(u64 *, const u64 *, const u64 *, i64);          \
   template void high_half_split<W>(u64 *, const u64 *, const u64 *, i64, i64, i64);
 LUMVAL_INSTANTIATE(words::Ref)
 LUMVAL_INSTANTIATE(words::X86)

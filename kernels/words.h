@@ -406,6 +406,55 @@ struct Ref {
     acc.a1 += hi;
     acc.a2 += acc.a1 < hi ? 1u : 0u;
   }
+
+  // r = a + (b shifted left by s bits, 1 <= s <= 63); returns the word
+  // leaving word 0: the s bits shifted out of b plus the carry. r may be a
+  // or b.
+  static u64 addlsh_n(u64 *r, const u64 *a, const u64 *b, i64 n, unsigned s) {
+    const unsigned ls = 64 - s;
+    u64 c = 0, below = 0;  // the carry, the word of b below word i
+    for (i64 i = n - 1; i >= 0; --i) {
+      const u64 w = b[i];
+      const u128 t = static_cast<u128>(a[i]) + ((w << s) | (below >> ls)) + c;
+      r[i] = static_cast<u64>(t);
+      c = static_cast<u64>(t >> 64);
+      below = w;
+    }
+    return n > 0 ? (below >> ls) + c : 0;
+  }
+
+  // (a + b, a - b) into (sum, diff) in one pass; returns the carry out of
+  // the sum times 2 plus the borrow out of the difference. sum and diff may
+  // each be a or b, not each other.
+  static u64 sum_diff_n(u64 *sum, u64 *diff, const u64 *a, const u64 *b, i64 n) {
+    u64 c = 0, br = 0;
+    for (i64 i = n - 1; i >= 0; --i) {
+      const u64 x = a[i], y = b[i];
+      const u128 t = static_cast<u128>(x) + y + c;
+      const u128 d = static_cast<u128>(x) - y - br;
+      sum[i] = static_cast<u64>(t);
+      diff[i] = static_cast<u64>(d);
+      c = static_cast<u64>(t >> 64);
+      br = static_cast<u64>(d >> 64) & 1u;
+    }
+    return 2 * c + br;
+  }
+
+  // r = a / d for an odd d that divides a exactly, from the last word up by
+  // the inverse of d modulo 2^64; returns 0 when d divided a (else a nonzero
+  // word). r may be a.
+  static u64 divexact_1(u64 *r, const u64 *a, i64 n, u64 d) {
+    u64 inv = d;  // d * d = 1 modulo 8; each step doubles the bits that hold
+    for (int i = 0; i < 5; ++i) inv *= 2 - d * inv;
+    u64 c = 0;
+    for (i64 i = n - 1; i >= 0; --i) {
+      const u64 x = a[i];
+      const u64 q = (x - c) * inv;
+      r[i] = q;
+      c = static_cast<u64>((static_cast<u128>(q) * d) >> 64) + (x < c ? 1u : 0u);
+    }
+    return c;
+  }
 };
 
 // The assembly blocks below are laid out by hand.

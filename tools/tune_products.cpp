@@ -1,7 +1,8 @@
 // Measures where the product methods cross over on this machine and writes
 // kernels/product_thresholds.h:
 //   kToom3Words  the exact product of s words: one level of Toom-3 on top
-//                against the Karatsuba engine.
+//                against the Karatsuba engine;
+//   kToom4Words  one level of Toom-4 on top against the faster of the two;
 //   kMuldersPercent, kMuldersSquarePercent
 //                the block of the high-half sum of k + 2 words, as a share
 //                of k + 2: the share fastest over a range of widths.
@@ -97,6 +98,22 @@ int main(int argc, char **argv) {
     return tt < te;
   });
 
+  std::fprintf(stderr, "exact product: the faster of engine and Toom-3 (first) or Toom-4 on top (second)\n");
+  std::vector<int64_t> toom4_sizes;
+  for (int64_t s = 60; s <= 1400; s += s < 400 ? 20 : 50) toom4_sizes.push_back(s);
+  const int64_t toom4 = crossover(toom4_sizes, [&](int64_t s) {
+    const auto x = random_words(rng, s), y = random_words(rng, s);
+    std::vector<u64> ws(static_cast<size_t>(engine_workspace_words(s)));
+    const auto [te, t4] = race([&] { engine_product(ws.data(), x.data(), y.data(), s); },
+                               [&] { LUMVAL_WITH_WORDS(toom4_product, ws.data(), x.data(), y.data(), s); });
+    const double t3 = race([&] { LUMVAL_WITH_WORDS(toom3_product, ws.data(), x.data(), y.data(), s); },
+                           [&] { LUMVAL_WITH_WORDS(toom4_product, ws.data(), x.data(), y.data(), s); })
+                          .first;
+    std::fprintf(stderr, "    %lld: engine %.0f ns, toom3 %.0f ns, toom4 %.0f ns\n", static_cast<long long>(s), te, t3,
+                 t4);
+    return t4 < std::min(te, t3);
+  });
+
   // the high-half sum of k + 1 columns of two operands or of one by itself,
   // with a block of each of `blocks` words on top (0: split into halves)
   const auto half_times = [&](int64_t k, const std::vector<int64_t> &blocks, bool square) {
@@ -156,6 +173,8 @@ int main(int argc, char **argv) {
                "// Exact products of this many words or more take Toom-3 on top of the\n"
                "// Karatsuba engine (at most kToomLevels levels of it).\n"
                "inline constexpr std::int64_t kToom3Words = %lld;\n\n"
+               "// Exact products of this many words or more take Toom-4 (before Toom-3).\n"
+               "inline constexpr std::int64_t kToom4Words = %lld;\n\n"
                "// High-half sums of kMuldersWords columns or more take an exact square block\n"
                "// of kMuldersPercent per cent of their width and two triangles; narrower ones\n"
                "// split into halves. The same for a square, with its own figures.\n"
@@ -164,13 +183,14 @@ int main(int argc, char **argv) {
                "inline constexpr std::int64_t kMuldersSquareWords = %lld;\n"
                "inline constexpr std::int64_t kMuldersSquarePercent = %lld;\n\n"
                "}  // namespace lumval\n",
-               static_cast<long long>(toom3), static_cast<long long>(words[0]), static_cast<long long>(percent[0]),
-               static_cast<long long>(words[1]), static_cast<long long>(percent[1]));
+               static_cast<long long>(toom3), static_cast<long long>(toom4), static_cast<long long>(words[0]),
+               static_cast<long long>(percent[0]), static_cast<long long>(words[1]),
+               static_cast<long long>(percent[1]));
   std::fclose(f);
   std::printf(
-      "kToom3Words = %lld\nkMuldersWords = %lld, kMuldersPercent = %lld\n"
+      "kToom3Words = %lld\nkToom4Words = %lld\nkMuldersWords = %lld, kMuldersPercent = %lld\n"
       "kMuldersSquareWords = %lld, kMuldersSquarePercent = %lld\n",
-      static_cast<long long>(toom3), static_cast<long long>(words[0]), static_cast<long long>(percent[0]),
-      static_cast<long long>(words[1]), static_cast<long long>(percent[1]));
+      static_cast<long long>(toom3), static_cast<long long>(toom4), static_cast<long long>(words[0]),
+      static_cast<long long>(percent[0]), static_cast<long long>(words[1]), static_cast<long long>(percent[1]));
   return 0;
 }
