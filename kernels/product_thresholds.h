@@ -18,7 +18,7 @@ inline constexpr std::int64_t kToom4Words = 1000;
 // of kMuldersPercent per cent of their width and two triangles; narrower ones
 // split into halves. The same for a square, with its own figures.
 inline constexpr std::int64_t kMuldersWords = 41;
-inline constexpr std::int64_t kMuldersPercent = 60;
+inline constexpr std::int64_t kMuldersPercent = 65;
 inline constexpr std::int64_t kMuldersSquareWords = 1099511627776;
 inline constexpr std::int64_t kMuldersSquarePercent = 55;
 

@@ -125,7 +125,7 @@ int main(int argc, char **argv) {
     for (int64_t p : blocks) {
       fns.push_back([&t, &x, yy, n, k, p] { LUMVAL_WITH_WORDS(high_half_split, t.data(), x.data(), yy, n, k, p); });
     }
-    return least_times(fns, 9);
+    return least_times(fns, 15);
   };
   int64_t percent[2], words[2];
   for (int square = 0; square < 2; ++square) {
