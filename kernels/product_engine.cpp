@@ -152,7 +152,9 @@ void exact(u64 *ws, const u64 *x, const u64 *y, i64 s) {
 //
 // Triangles of up to kFixedKernelWords columns are summed by the unrolled
 // column code; larger ones are split into a rectangle and two triangles of
-// about half the size. Rectangles with an operand longer than
+// about half the size or, from kMuldersWords columns, into the exact product
+// of a square block of the leading words, less what it holds below the sum,
+// and two smaller triangles. Rectangles with an operand longer than
 // kRectangleWords are summed from blocks of at most that many words, so that
 // the scratch stays bounded whatever n (no rectangle of up to 1023 columns
 // needs blocks).
@@ -268,12 +270,12 @@ inline u64 fold(u128 v) {
 // The carry into word k + 1 of the exact product ws[0 .. 2p-1] of
 // x[0 .. p-1] and y[0 .. p-1] from the parts that the high-half sum leaves
 // out: the pairs i + j >= k + 2 and the low words of those with
-// i + j = k + 1 (2p >= k + 2). Written P = S * 2^(64m) + L with m = 2p - k - 2, S is the block's share of
-// the high-half sum and L >= 0 the parts left out, each at its own word;
-// P's top k + 2 words hold S + c with c = floor(L / 2^(64m)) < 2p. As
-// 2^64 = 1 modulo 2^64 - 1, L is congruent to the sum of its parts word by
-// word, and c = L - (P mod 2^(64m)) modulo 2^64 - 1, which fixes c since it
-// lies below 2^64 - 1. Returns c.
+// i + j = k + 1 (2p >= k + 2). Written P = S * 2^(64m) + L with
+// m = 2p - k - 2, S is the block's share of the high-half sum and L >= 0 the
+// parts left out, each at its own word; P's top k + 2 words hold S + c with
+// c = floor(L / 2^(64m)) < 2p. As 2^64 = 1 modulo 2^64 - 1, L is congruent to
+// the sum of its parts word by word, and c = L - (P mod 2^(64m)) modulo
+// 2^64 - 1, which fixes c since it lies below 2^64 - 1. O(p) word products.
 inline u64 block_excess(const u64 *ws, const u64 *x, const u64 *y, i64 p, i64 k) {
   u128 parts = 0;
   // the low words of column k + 1
