@@ -7,12 +7,16 @@
 
 namespace lumval {
 
+// The Karatsuba engine's base case takes one Karatsuba step over schoolbook
+// halves for pieces of this many words or more (up to its 40).
+inline constexpr std::int64_t kBaseSplitWords = 24;
+
 // Exact products of this many words or more take Toom-3 on top of the
 // Karatsuba engine (at most kToomLevels levels of it).
-inline constexpr std::int64_t kToom3Words = 150;
+inline constexpr std::int64_t kToom3Words = 200;
 
 // Exact products of this many words or more take Toom-4 (before Toom-3).
-inline constexpr std::int64_t kToom4Words = 1000;
+inline constexpr std::int64_t kToom4Words = 1400;
 
 // High-half sums of kMuldersWords columns or more take an exact square block
 // of kMuldersPercent per cent of their width and two triangles; narrower ones

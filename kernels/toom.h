@@ -28,7 +28,7 @@
 // 2, -2, 1/2 and infinity: seven sub-products, the five middle ones of k + 1
 // words (X(1/2) scaled by 8, so that 64 W(1/2) is an integer). The
 // interpolation splits the values at +-1 and +-2 into even and odd parts and
-// divides exactly by 2, 3 and 45; again every intermediate is a sum of the
+// divides exactly by 2, 3 and 45 (15 and 3); again every intermediate is a sum of the
 // w's with nonnegative weights. Storage as for Toom-3, with five vectors of
 // 2k + 2 words behind the product and, while the middle products are formed,
 // three evaluations of k + 1 words per operand in the product's words:
@@ -321,8 +321,9 @@ void toom4(u64 *ws, const u64 *x, const u64 *y, i64 s) {
   W::rshift(vh, vh, len, 1);  // 16 w1 + 4 w3 + w5
   W::addmul_1(vh, vm2, len, 12);
   W::submul_1(vh, vm1, len, 16);
-  W::divexact_1(vh, vh, len, 45);  // w5
-  W::submul_1(vm2, vh, len, 5);    // w3
+  W::divexact_by_factor(vh, vh, len, 15);
+  W::divexact_by3(vh, vh, len);  // w5
+  W::submul_1(vm2, vh, len, 5);  // w3
   W::sub_n(vm1, vm1, vm2, len);
   W::sub_n(vm1, vm1, vh, len);  // w1
 

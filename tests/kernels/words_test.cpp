@@ -292,22 +292,26 @@ TYPED_TEST(WordsTest, DivisionSteps) {
   }
 }
 
-// The exact divisions of the Toom interpolations (reference set only): by 3,
-// and by any odd word.
+// The exact divisions of the Toom interpolations (reference set only), by 3
+// and by other factors of 2^64 - 1, against the product they undo; a
+// remainder is reported.
 TEST(WordsRef, ExactDivisions) {
   Rng rng(3);
   for (int64_t n : {1, 2, 5, 64, 301}) {
     for (int kind = 0; kind < 3; ++kind) {
-      for (uint64_t d : {uint64_t{3}, uint64_t{5}, uint64_t{45}, uint64_t{0xFFFFFFFFFFFFFFC5}}) {
+      for (uint64_t d : {uint64_t{3}, uint64_t{5}, uint64_t{15}, uint64_t{0xFFFFFFFF}, ~uint64_t{0}}) {
         Words q = operand(rng, n, kind == 1 ? 1 : kind == 2 ? 3 : 0);
         Words a(static_cast<size_t>(n)), r(static_cast<size_t>(n));
         q[0] = (q[0] >> 1) / d;  // d q fits in n words
         ASSERT_EQ(Ref::mul_1(a.data(), q.data(), n, d), 0u);
         const auto divide = [d](uint64_t *r, const uint64_t *a, int64_t n) {
-          return d == 3 ? Ref::divexact_by3(r, a, n) : Ref::divexact_1(r, a, n, d);
+          return d == 3 ? Ref::divexact_by3(r, a, n) : Ref::divexact_by_factor(r, a, n, d);
         };
         EXPECT_EQ(divide(r.data(), a.data(), n), 0u) << "n=" << n << " d=" << d;
         EXPECT_EQ(hex(r), hex(q)) << "n=" << n << " d=" << d;
+        Words inexact = a;
+        inexact.back() ^= 1;  // one away from a multiple of d
+        EXPECT_NE(divide(r.data(), inexact.data(), n), 0u) << "n=" << n << " d=" << d;
         EXPECT_EQ(divide(a.data(), a.data(), n), 0u);  // in place
         EXPECT_EQ(hex(a), hex(q)) << "n=" << n << " d=" << d;
       }
