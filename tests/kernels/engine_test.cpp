@@ -2,6 +2,7 @@
 // schoolbook references, on both CPU paths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "cpu_paths.h"
@@ -169,24 +170,25 @@ TEST_P(BothPaths, HighHalfOfLongOperandsMatchesItsDefinition) {
 TEST_P(BothPaths, HighHalfBlocksMatchTheDefinition) {
   using lumval::detail::share_words;
   Rng rng(1618);
-  std::vector<int64_t> sizes = {lumval::kMuldersWords - 2,
-                                lumval::kMuldersWords - 1,
-                                lumval::kMuldersWords,
-                                lumval::kMuldersSquareWords - 2,
-                                lumval::kMuldersSquareWords - 1,
-                                lumval::kMuldersSquareWords,
-                                18,
-                                19,
-                                100,
-                                301,
-                                719,
-                                1022};
+  // each threshold's columns - 1, + 0 and + 1 (k + 1 is n or n + 1), the
+  // smallest split sums, up to the 512-word block and random sizes beyond
+  std::vector<int64_t> sizes = {18, 19, 100, 301, 719, 1022};
+  for (int64_t c : {lumval::kMuldersWords, lumval::kMuldersSquareWords}) {
+    for (int64_t d : {-2, -1, 0}) sizes.push_back(c + d);
+  }
   for (int i = 0; i < 3; ++i) sizes.push_back(18 + static_cast<int64_t>(rng() % 2031));
   for (int64_t n : sizes) {
     if (n < 17 || n > 2048) continue;
     for (int64_t k : {n - 1, n}) {
-      for (int64_t p : {int64_t{0}, (k + 3) / 2, share_words(k, lumval::kMuldersPercent),
+      // the blocks the top level can take (2p >= k + 2, p <= k, p <= 512)
+      std::vector<int64_t> blocks = {0};
+      for (int64_t p : {(k + 3) / 2, share_words(k, lumval::kMuldersPercent),
                         share_words(k, lumval::kMuldersSquarePercent), k < 512 ? k : int64_t{512}}) {
+        if (2 * p >= k + 2 && p <= k && p <= 512 && std::find(blocks.begin(), blocks.end(), p) == blocks.end()) {
+          blocks.push_back(p);
+        }
+      }
+      for (int64_t p : blocks) {
         for (Kind kind : {Kind::random, Kind::ones, Kind::top_word, Kind::low_ones, Kind::structured}) {
           const Words x = operand(rng, n, kind), y = operand(rng, n, kind);
           for (bool square : {false, true}) {
