@@ -35,6 +35,16 @@ Words operand(Rng &rng, int64_t s, int kind) {
   return w;
 }
 
+// The pieces of ceil(s/parts) words (counted from the last word) all ones
+// where their index is odd (odd = true) or even, zeros elsewhere: the values
+// at the negative points are as large as they get, negative for odd ones.
+Words pieces(int64_t s, int64_t parts, bool odd) {
+  const int64_t k = (s + parts - 1) / parts;
+  Words w(static_cast<size_t>(s));
+  for (int64_t i = 0; i < s; ++i) w[static_cast<size_t>(i)] = ((s - 1 - i) / k % 2 == 1) == odd ? ~0ull : 0;
+  return w;
+}
+
 Words exact(const Words &x, const Words &y) {
   const int64_t s = static_cast<int64_t>(x.size());
   Words ws(static_cast<size_t>(exact_workspace_words(s)) + 8, 0xDEADBEEFDEADBEEFull);
@@ -77,6 +87,13 @@ TEST_P(ExactProduct, MatchesGmpWhereEachLevelStarts) {
       const Words x = operand(rng, s, kind), y = operand(rng, s, kind == 1 ? 1 : 0);
       ASSERT_EQ(hex(exact(x, y)), hex(gmp_product(x, y))) << "s=" << s << " kind " << kind;
       ASSERT_EQ(hex(exact(x, x)), hex(gmp_product(x, x))) << "square, s=" << s << " kind " << kind;
+    }
+    for (int64_t parts : {3, 4}) {
+      for (bool odd : {false, true}) {
+        const Words x = pieces(s, parts, odd), y = pieces(s, parts, !odd);
+        ASSERT_EQ(hex(exact(x, y)), hex(gmp_product(x, y))) << "s=" << s << " pieces " << parts << " odd " << odd;
+        ASSERT_EQ(hex(exact(x, x)), hex(gmp_product(x, x))) << "square, s=" << s << " pieces " << parts;
+      }
     }
   }
 }
