@@ -349,12 +349,10 @@ void square_block(u64 *r, i64 o, const u64 *x, const u64 *y, i64 p, i64 k) {
 // The block size p of the high-half sum for column bound k, of two operands
 // or of one by itself: 0 for the split into halves below kMuldersWords
 // (kMuldersSquareWords) columns, else share_words at kMuldersPercent
-// (kMuldersSquarePercent), within p <= k and p <= kRectangleWords (0 where
-// these cannot hold with 2p >= k + 2).
+// (kMuldersSquarePercent), where it has 2p >= k + 2 and p <= k (else 0).
 constexpr i64 block_words(i64 k, bool square = false) {
   if (k + 1 < (square ? kMuldersSquareWords : kMuldersWords)) return 0;
-  i64 p = share_words(k, square ? kMuldersSquarePercent : kMuldersPercent);
-  if (p > kRectangleWords) p = kRectangleWords;
+  const i64 p = share_words(k, square ? kMuldersSquarePercent : kMuldersPercent);
   return 2 * p >= k + 2 && p <= k ? p : 0;
 }
 

@@ -73,10 +73,12 @@ void high_half_product(u64 *t, const u64 *x, const u64 *y, i64 n, i64 k);
 void high_half_product(u64 *t, const u64 *x, const u64 *y, i64 n, i64 k);
 
 // The block of a high-half sum of column bound k that takes `percent` per
-// cent of its k + 2 words, at least half of them.
+// cent of its k + 2 words, at least half of them, at most kRectangleWords
+// (its scratch is that of the largest rectangle).
 constexpr i64 share_words(i64 k, i64 percent) {
   const i64 p = ((k + 2) * percent + 99) / 100;
-  return 2 * p >= k + 2 ? p : (k + 3) / 2;
+  const i64 q = 2 * p >= k + 2 ? p : (k + 3) / 2;
+  return q < kRectangleWords ? q : kRectangleWords;
 }
 
 // high_half_product with a block of p words at the top level (0 for the
