@@ -88,12 +88,13 @@ LUMVAL_ALWAYS_INLINE void schoolbook(u64 *d, const u64 *x, const u64 *y, i64 t) 
 }
 
 // The base case of a piece of t <= kEngineBaseWords words into D: the
-// schoolbook product, or from kBaseSplitWords words one Karatsuba step over
-// schoolbook halves, with the words and the layout of the level it would
-// otherwise be (D[0 .. 14 ceil(t/2) - 1]). Same words, fewer word products.
+// schoolbook product, or from kBaseSplitWords words (kBaseSplitSquareWords
+// for a square) one Karatsuba step over schoolbook halves, with the words and
+// the layout of the level it would otherwise be (D[0 .. 14 ceil(t/2) - 1]).
+// Same words, fewer word products.
 template <class W>
 void base_case(u64 *d, const u64 *x, const u64 *y, i64 t) {
-  if (t < kBaseSplitWords) {
+  if (t < (x == y ? kBaseSplitSquareWords : kBaseSplitWords)) {
     schoolbook<W>(d, x, y, t);
     return;
   }

@@ -3,6 +3,7 @@
 //   kBaseSplitWords  a piece of the Karatsuba engine's base case: the
 //                schoolbook product against one Karatsuba step over
 //                schoolbook halves;
+//   kBaseSplitSquareWords  the same for a square;
 //   kToom3Words  the exact product of s words: one level of Toom-3 on top
 //                against the Karatsuba engine;
 //   kToom4Words  one level of Toom-4 on top against the faster of the two;
@@ -82,7 +83,11 @@ std::vector<u64> random_words(std::mt19937_64 &rng, int64_t n) {
 
 template <class W>
 void schoolbook(u64 *r, const u64 *x, const u64 *y, int64_t t) {
-  W::mul_basecase(r, x, t, y, t);
+  if (x == y) {
+    W::sqr_basecase(r, x, t);
+  } else {
+    W::mul_basecase(r, x, t, y, t);
+  }
 }
 
 }  // namespace
@@ -97,15 +102,21 @@ int main(int argc, char **argv) {
   std::fprintf(stderr, "base case: schoolbook (first) or one Karatsuba step over it (second)\n");
   std::vector<int64_t> base_sizes;
   for (int64_t t = 16; t <= kEngineBaseWords; t += 2) base_sizes.push_back(t);
-  const int64_t base_split = crossover(base_sizes, [&](int64_t t) {
-    const auto x = random_words(rng, t), y = random_words(rng, t);
-    // the engine splits its top level once, into halves of 20 words or fewer
-    std::vector<u64> ws(static_cast<size_t>(engine_workspace_words(t)));
-    const auto [tb, ts] = race([&] { LUMVAL_WITH_WORDS(schoolbook, ws.data(), x.data(), y.data(), t); },
-                               [&] { engine_product(ws.data(), x.data(), y.data(), t); });
-    std::fprintf(stderr, "    %lld: schoolbook %.0f ns, split %.0f ns\n", static_cast<long long>(t), tb, ts);
-    return ts < tb;
-  });
+  const auto base_crossover = [&](bool square) {
+    return crossover(base_sizes, [&](int64_t t) {
+      const auto x = random_words(rng, t), y = square ? x : random_words(rng, t);
+      const u64 *const py = square ? x.data() : y.data();
+      // the engine splits its top level once, into halves of 20 words or fewer
+      std::vector<u64> ws(static_cast<size_t>(engine_workspace_words(t)));
+      const auto [tb, ts] = race([&] { LUMVAL_WITH_WORDS(schoolbook, ws.data(), x.data(), py, t); },
+                                 [&] { engine_product(ws.data(), x.data(), py, t); });
+      std::fprintf(stderr, "    %lld: schoolbook %.0f ns, split %.0f ns\n", static_cast<long long>(t), tb, ts);
+      return ts < tb;
+    });
+  };
+  const int64_t base_split = base_crossover(false);
+  std::fprintf(stderr, "the same for squares\n");
+  const int64_t base_split_square = base_crossover(true);
 
   std::fprintf(stderr, "exact product: Karatsuba engine (first) or Toom-3 on top (second)\n");
   std::vector<int64_t> toom_sizes;
@@ -192,8 +203,10 @@ int main(int argc, char **argv) {
                "#include <cstdint>\n\n"
                "namespace lumval {\n\n"
                "// The Karatsuba engine's base case takes one Karatsuba step over schoolbook\n"
-               "// halves for pieces of this many words or more (up to its 40).\n"
-               "inline constexpr std::int64_t kBaseSplitWords = %lld;\n\n"
+               "// halves for pieces of this many words or more (up to its 40); squares\n"
+               "// from their own size.\n"
+               "inline constexpr std::int64_t kBaseSplitWords = %lld;\n"
+               "inline constexpr std::int64_t kBaseSplitSquareWords = %lld;\n\n"
                "// Exact products of this many words or more take Toom-3 on top of the\n"
                "// Karatsuba engine (at most kToomLevels levels of it).\n"
                "inline constexpr std::int64_t kToom3Words = %lld;\n\n"
@@ -207,15 +220,16 @@ int main(int argc, char **argv) {
                "inline constexpr std::int64_t kMuldersSquareWords = %lld;\n"
                "inline constexpr std::int64_t kMuldersSquarePercent = %lld;\n\n"
                "}  // namespace lumval\n",
-               static_cast<long long>(base_split), static_cast<long long>(toom3), static_cast<long long>(toom4),
-               static_cast<long long>(words[0]), static_cast<long long>(percent[0]), static_cast<long long>(words[1]),
+               static_cast<long long>(base_split), static_cast<long long>(base_split_square),
+               static_cast<long long>(toom3), static_cast<long long>(toom4), static_cast<long long>(words[0]),
+               static_cast<long long>(percent[0]), static_cast<long long>(words[1]),
                static_cast<long long>(percent[1]));
   std::fclose(f);
   std::printf(
-      "kBaseSplitWords = %lld\nkToom3Words = %lld\nkToom4Words = %lld\n"
+      "kBaseSplitWords = %lld\nkBaseSplitSquareWords = %lld\nkToom3Words = %lld\nkToom4Words = %lld\n"
       "kMuldersWords = %lld, kMuldersPercent = %lld\nkMuldersSquareWords = %lld, kMuldersSquarePercent = %lld\n",
-      static_cast<long long>(base_split), static_cast<long long>(toom3), static_cast<long long>(toom4),
-      static_cast<long long>(words[0]), static_cast<long long>(percent[0]), static_cast<long long>(words[1]),
-      static_cast<long long>(percent[1]));
+      static_cast<long long>(base_split), static_cast<long long>(base_split_square), static_cast<long long>(toom3),
+      static_cast<long long>(toom4), static_cast<long long>(words[0]), static_cast<long long>(percent[0]),
+      static_cast<long long>(words[1]), static_cast<long long>(percent[1]));
   return 0;
 }
