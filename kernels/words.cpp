@@ -65,6 +65,99 @@ void mul_basecase_bmi2(u64 *r, const u64 *x, i64 nx, const u64 *y, i64 ny) {
       : "cc", "memory");
 }
 
+// ---- the square base case ----------------------------------------------------
+
+// The pairs i < j once, row by row from the last: row i adds x[i] * x[i+1 ..
+// n-1] into r[2i+2 .. i+n] and stores its carry word in r[2i+1]. The rows run
+// a fully unrolled body like mul_basecase_bmi2's; each row is one word longer
+// than the one before, so it enters the body one slot earlier. Then one pass,
+// also fully unrolled and entered by a computed jump, doubles the words
+// (adox of a word to itself shifts in the top bit of the word below) and adds
+// the squares x[i]^2 at r[2i], r[2i+1] (adcx).
+void sqr_basecase_bmi2(u64 *r, const u64 *x, i64 n) {
+  if (n == 1) {
+    r[1] = mul_wide(x[0], x[0], r[0]);
+    return;
+  }
+  r[2 * n - 1] = 0;
+  u64 lo, h0, h1, tmp, v;
+  u64 *rp = r + 2 * n - 2;    // r + 2i + 2
+  const u64 *xp = x + n - 1;  // x + i + 1
+  u64 rows = static_cast<u64>(n - 1);
+  __asm__ volatile(
+      "jmp 20f\n"
+      "10:\n\t"
+      ".set .Llumval_w, " LUMVAL_STR(LUMVAL_ROW_WORDS) "-1\n\t"
+      ".rept " LUMVAL_STR(LUMVAL_ROW_WORDS) "/2\n\t"
+      "%{disp32%} mulx 8*.Llumval_w(%[xp]), %[lo], %[h0]\n\t"
+      "adcx %[h1], %[lo]\n\t"
+      "%{disp32%} adox 8*.Llumval_w(%[rp]), %[lo]\n\t"
+      "%{disp32%} mov %[lo], 8*.Llumval_w(%[rp])\n\t"
+      ".set .Llumval_w, .Llumval_w-1\n\t"
+      "%{disp32%} mulx 8*.Llumval_w(%[xp]), %[lo], %[h1]\n\t"
+      "adcx %[h0], %[lo]\n\t"
+      "%{disp32%} adox 8*.Llumval_w(%[rp]), %[lo]\n\t"
+      "%{disp32%} mov %[lo], 8*.Llumval_w(%[rp])\n\t"
+      ".set .Llumval_w, .Llumval_w-1\n\t"
+      ".endr\n"
+      "11:\n\t"
+      "mov $0, %k[lo]\n\t"
+      "adcx %[lo], %[h1]\n\t"
+      "adox %[lo], %[h1]\n\t"
+      "mov %[h1], -8(%[rp])\n\t"
+      "lea -16(%[rp]), %[rp]\n\t"
+      "lea -8(%[xp]), %[xp]\n\t"
+      "sub $((11b-10b)/" LUMVAL_STR(LUMVAL_ROW_WORDS) "), %[tmp]\n\t"
+      "dec %[rows]\n\t"
+      "jz 30f\n"
+      "21:\n\t"
+      "mov -8(%[xp]), %%rdx\n\t"
+      "movq $0, (%[rp])\n\t"  // the row's top word, which no row has set yet
+      "xor %k[h0], %k[h0]\n\t"
+      "xor %k[h1], %k[h1]\n\t"
+      "jmp *%[tmp]\n"
+      "20:\n\t"  // the first row is one word long: the last slot
+      "lea 11b-((11b-10b)/" LUMVAL_STR(LUMVAL_ROW_WORDS) ")(%%rip), %[tmp]\n\t"
+      "jmp 21b\n"
+      "30:\n\t"
+      : [lo] "=&r"(lo), [h0] "=&r"(h0), [h1] "=&r"(h1), [tmp] "=&r"(tmp), [rp] "+&r"(rp), [xp] "+&r"(xp),
+        [rows] "+&r"(rows), "=&d"(v)
+      :
+      : "cc", "memory");
+  r[0] = 0;
+
+  u64 idx = static_cast<u64>(kBasecaseRowWords - n), w;
+  __asm__ volatile(
+      "jmp 20f\n"
+      "10:\n\t"
+      ".set .Llumval_w, " LUMVAL_STR(LUMVAL_ROW_WORDS) "-1\n\t"
+      ".rept " LUMVAL_STR(LUMVAL_ROW_WORDS) "\n\t"
+      "%{disp32%} mov 8*.Llumval_w(%[x]), %%rdx\n\t"
+      "mulx %%rdx, %[lo], %[h0]\n\t"
+      "%{disp32%} mov 16*.Llumval_w+8(%[r]), %[w]\n\t"
+      "adox %[w], %[w]\n\t"
+      "adcx %[lo], %[w]\n\t"
+      "%{disp32%} mov %[w], 16*.Llumval_w+8(%[r])\n\t"
+      "%{disp32%} mov 16*.Llumval_w(%[r]), %[w]\n\t"
+      "adox %[w], %[w]\n\t"
+      "adcx %[h0], %[w]\n\t"
+      "%{disp32%} mov %[w], 16*.Llumval_w(%[r])\n\t"
+      ".set .Llumval_w, .Llumval_w-1\n\t"
+      ".endr\n"
+      "11:\n\t"
+      "jmp 30f\n"
+      "20:\n\t"
+      "imul $((11b-10b)/" LUMVAL_STR(LUMVAL_ROW_WORDS) "), %[idx], %[idx]\n\t"
+      "lea 10b(%%rip), %[tmp]\n\t"
+      "add %[idx], %[tmp]\n\t"
+      "xor %k[w], %k[w]\n\t"  // clears both flags
+      "jmp *%[tmp]\n"
+      "30:\n\t"
+      : [lo] "=&r"(lo), [h0] "=&r"(h0), [w] "=&r"(w), [tmp] "=&r"(tmp), [idx] "+&r"(idx), "=&d"(v)
+      : [x] "r"(x), [r] "r"(r)
+      : "cc", "memory");
+}
+
 // r = a + b -/+ c over two carry chains: b through OF (adox), c through CF
 // (adcx, with c complemented and CF starting at 1 for a subtraction). The
 // body of 16 equal-sized slots is entered at the slot that makes the last

@@ -589,10 +589,12 @@ struct X86 : Ref {
 // ---- BMI2 and ADX --------------------------------------------------------------
 
 // Out of line (words.cpp): r = a + b + c and r = a + b - c over two carry
-// chains (adox for b, adcx for c); the schoolbook rows of mul_basecase.
+// chains (adox for b, adcx for c); the schoolbook rows of mul_basecase and
+// the rows and diagonal of sqr_basecase.
 u64 add_add_n_bmi2(u64 *r, const u64 *a, const u64 *b, const u64 *c, i64 n);
 u64 add_sub_n_bmi2(u64 *r, const u64 *a, const u64 *b, const u64 *c, i64 n);
 void mul_basecase_bmi2(u64 *r, const u64 *x, i64 nx, const u64 *y, i64 ny);
+void sqr_basecase_bmi2(u64 *r, const u64 *x, i64 n);
 
 struct Bmi2 : X86 {
   // mulx leaves the flags alone, so the adc chain runs through the products;
@@ -771,7 +773,7 @@ struct Bmi2 : X86 {
   static void mul_basecase(u64 *r, const u64 *x, i64 nx, const u64 *y, i64 ny) {
     mul_basecase_bmi2(r, x, nx, y, ny);
   }
-  static void sqr_basecase(u64 *r, const u64 *x, i64 n) { sqr_rows<Bmi2>(r, x, n); }
+  static void sqr_basecase(u64 *r, const u64 *x, i64 n) { sqr_basecase_bmi2(r, x, n); }
 };
 
 // clang-format on
