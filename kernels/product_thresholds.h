@@ -10,7 +10,7 @@ namespace lumval {
 // The Karatsuba engine's base case takes one Karatsuba step over schoolbook
 // halves for pieces of this many words or more (up to its 40); squares
 // from their own size.
-inline constexpr std::int64_t kBaseSplitWords = 28;
+inline constexpr std::int64_t kBaseSplitWords = 24;
 inline constexpr std::int64_t kBaseSplitSquareWords = 1099511627776;
 
 // Exact products of this many words or more take Toom-3 on top of the
@@ -18,13 +18,13 @@ inline constexpr std::int64_t kBaseSplitSquareWords = 1099511627776;
 inline constexpr std::int64_t kToom3Words = 150;
 
 // Exact products of this many words or more take Toom-4 (before Toom-3).
-inline constexpr std::int64_t kToom4Words = 800;
+inline constexpr std::int64_t kToom4Words = 900;
 
 // High-half sums of kMuldersWords columns or more take an exact square block
 // of kMuldersPercent per cent of their width and two triangles; narrower ones
 // split into halves. The same for a square, with its own figures.
-inline constexpr std::int64_t kMuldersWords = 65;
-inline constexpr std::int64_t kMuldersPercent = 70;
+inline constexpr std::int64_t kMuldersWords = 41;
+inline constexpr std::int64_t kMuldersPercent = 65;
 inline constexpr std::int64_t kMuldersSquareWords = 1099511627776;
 inline constexpr std::int64_t kMuldersSquarePercent = 55;
 
