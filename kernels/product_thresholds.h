@@ -11,7 +11,7 @@ namespace lumval {
 // halves for pieces of this many words or more (up to its 40); squares
 // from their own size.
 inline constexpr std::int64_t kBaseSplitWords = 24;
-inline constexpr std::int64_t kBaseSplitSquareWords = 1099511627776;
+inline constexpr std::int64_t kBaseSplitSquareWords = 36;
 
 // Exact products of this many words or more take Toom-3 on top of the
 // Karatsuba engine (at most kToomLevels levels of it).
@@ -25,7 +25,7 @@ inline constexpr std::int64_t kToom4Words = 900;
 // split into halves. The same for a square, with its own figures.
 inline constexpr std::int64_t kMuldersWords = 41;
 inline constexpr std::int64_t kMuldersPercent = 65;
-inline constexpr std::int64_t kMuldersSquareWords = 1099511627776;
-inline constexpr std::int64_t kMuldersSquarePercent = 55;
+inline constexpr std::int64_t kMuldersSquareWords = 720;
+inline constexpr std::int64_t kMuldersSquarePercent = 60;
 
 }  // namespace lumval
