@@ -129,14 +129,14 @@ u64 add_sub_n_bmi2(u64 *r, const u64 *a, const u64 *b, const u64 *c, i64 n) {
 // step without touching the flags. a[i] and r[i] are read before r[i] is
 // written, so r may be a.
 #define LUMVAL_ADDMUL_SLOTS 32
-#define LUMVAL_ADDMUL_SLOT(h_in, h_out)                               \
-  "%{disp32%} mulx -8*(.Llumval_s+1)(%[a],%%rcx,8), %[lo], %[" #h_out \
-  "]\n\t"                                                             \
-  "adcx %[" #h_in                                                     \
-  "], %[lo]\n\t"                                                      \
-  "%{disp32%} adox -8*(.Llumval_s+1)(%[r],%%rcx,8), %[lo]\n\t"        \
-  "%{disp32%} mov %[lo], -8*(.Llumval_s+1)(%[r],%%rcx,8)\n\t"         \
+// clang-format off
+#define LUMVAL_ADDMUL_SLOT(h_in, h_out)                                          \
+  "%{disp32%} mulx -8*(.Llumval_s+1)(%[a],%%rcx,8), %[lo], %[" #h_out "]\n\t" \
+  "adcx %[" #h_in "], %[lo]\n\t"                                              \
+  "%{disp32%} adox -8*(.Llumval_s+1)(%[r],%%rcx,8), %[lo]\n\t"                \
+  "%{disp32%} mov %[lo], -8*(.Llumval_s+1)(%[r],%%rcx,8)\n\t"                 \
   ".set .Llumval_s, .Llumval_s+1\n\t"
+// clang-format on
 
 u64 addmul_1_bmi2(u64 *r, const u64 *a, i64 n, u64 m) {
   u64 e = static_cast<u64>(-n) & (LUMVAL_ADDMUL_SLOTS - 1);  // slots skipped in the first pass
