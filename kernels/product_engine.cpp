@@ -1,6 +1,8 @@
 // The Karatsuba product engine and the high-half product.
 #include "product_engine.h"
 
+#include <utility>
+
 #include "cpu.h"
 #include "words.h"
 
@@ -58,6 +60,52 @@ void combine(const Frame &f) {
   W::add_1(d, d, l, carry);
 }
 
+// The differences of a level whose P1 and P2 are done: |Xhi - Xlo| into
+// D[12h ..] and |Yhi - Ylo| into D[13h ..], the sign flag into f.sign; a
+// square has one difference, and M = its square is subtracted. Returns the
+// operands of M.
+template <class W>
+std::pair<const u64 *, const u64 *> differences(Frame &f) {
+  u64 *const dx = f.d + 12 * f.h;
+  f.sign = half_difference<W>(dx, f.x, f.h, f.l);
+  if (f.x == f.y) {
+    f.sign = 0;
+    return {dx, dx};
+  }
+  u64 *const dy = f.d + 13 * f.h;
+  f.sign ^= half_difference<W>(dy, f.y, f.h, f.l);
+  return {dx, dy};
+}
+
+// d[0 .. 2t-1] = x * y by the schoolbook rows (a square by its own).
+template <class W>
+LUMVAL_ALWAYS_INLINE void schoolbook(u64 *d, const u64 *x, const u64 *y, i64 t) {
+  if (x == y) {
+    W::sqr_basecase(d, x, t);
+  } else {
+    W::mul_basecase(d, x, t, y, t);
+  }
+}
+
+// The base case of a piece of t <= kEngineBaseWords words into D: the
+// schoolbook product, or from kBaseSplitWords words (kBaseSplitSquareWords
+// for a square) one Karatsuba step over schoolbook halves, with the words and
+// the layout of the level it would otherwise be (D[0 .. 14 ceil(t/2) - 1]).
+// Same words, fewer word products.
+template <class W>
+void base_case(u64 *d, const u64 *x, const u64 *y, i64 t) {
+  if (t < (x == y ? kBaseSplitSquareWords : kBaseSplitWords)) {
+    schoolbook<W>(d, x, y, t);
+    return;
+  }
+  Frame f{x, y, d, (t + 1) / 2, t / 2, 0};
+  schoolbook<W>(d, x, y, f.h);
+  schoolbook<W>(d + 2 * f.h, x + f.h, y + f.h, f.l);
+  const auto [dx, dy] = differences<W>(f);
+  schoolbook<W>(d + 4 * f.h, dx, dy, f.h);
+  combine<W>(f);
+}
+
 template <class W>
 void engine(u64 *ws, const u64 *x, const u64 *y, i64 s) {
   Frame frames[kEngineMaxLevels];
@@ -81,11 +129,7 @@ void engine(u64 *ws, const u64 *x, const u64 *y, i64 s) {
       st = h;
       continue;
     }
-    if (sx == sy) {
-      W::sqr_basecase(sd, sx, st);
-    } else {
-      W::mul_basecase(sd, sx, st, sy, st);
-    }
+    base_case<W>(sd, sx, sy, st);
     // completions, as far as they reach
     for (;;) {
       Frame f = frames[--depth];
@@ -101,16 +145,7 @@ void engine(u64 *ws, const u64 *x, const u64 *y, i64 s) {
         break;
       }
       if (digit == 2) {  // P2 done: the differences, then M into D + 4h
-        // (a square has one difference, and M = its square is subtracted)
-        u64 *const dx = f.d + 12 * f.h;
-        u64 *dy = dx;
-        f.sign = half_difference<W>(dx, f.x, f.h, f.l);
-        if (f.x != f.y) {
-          dy = f.d + 13 * f.h;
-          f.sign ^= half_difference<W>(dy, f.y, f.h, f.l);
-        } else {
-          f.sign = 0;
-        }
+        const auto [dx, dy] = differences<W>(f);
         frames[depth++] = f;
         state = (state << 2) | 3u;
         sx = dx;
@@ -125,17 +160,21 @@ void engine(u64 *ws, const u64 *x, const u64 *y, i64 s) {
   }
 }
 
-// ---- Toom-3 above the engine -------------------------------------------------
+// ---- Toom-3 and Toom-4 above the engine -------------------------------------------------
 
 template <class W>
 void engine_or_word(u64 *ws, const u64 *x, const u64 *y, i64 s);
 
-// The exact product with up to D levels of Toom-3 left: the depth is a
+// The exact product with up to D levels of Toom left: the depth is a
 // template argument, so the levels are distinct functions and nothing
 // recurses.
 template <class W, int D>
 void exact(u64 *ws, const u64 *x, const u64 *y, i64 s) {
   if constexpr (D > 0) {
+    if (s >= kToom4Words) {
+      toom::toom4<W, exact<W, D - 1>>(ws, x, y, s);
+      return;
+    }
     if (s >= kToom3Words) {
       toom::toom3<W, exact<W, D - 1>>(ws, x, y, s);
       return;
@@ -343,6 +382,11 @@ void toom3_product(u64 *ws, const u64 *x, const u64 *y, i64 s) {
 }
 
 template <class W>
+void toom4_product(u64 *ws, const u64 *x, const u64 *y, i64 s) {
+  toom::toom4<W, exact<W, kToomLevels - 1>>(ws, x, y, s);
+}
+
+template <class W>
 void high_half_product(u64 *t, const u64 *x, const u64 *y, i64 n, i64 k) {
   if (x == y && k + 1 > kFixedKernelWords) {
     half_square<W>(t, x, n, k);
@@ -363,7 +407,8 @@ void exact_product(u64 *ws, const u64 *x, const u64 *y, i64 s) { LUMVAL_WITH_WOR
   template void engine_product<W>(u64 *, const u64 *, const u64 *, i64);         \
   template void high_half_product<W>(u64 *, const u64 *, const u64 *, i64, i64); \
   template void exact_product<W>(u64 *, const u64 *, const u64 *, i64);          \
-  template void toom3_product<W>(u64 *, const u64 *, const u64 *, i64);
+  template void toom3_product<W>(u64 *, const u64 *, const u64 *, i64);          \
+  template void toom4_product<W>(u64 *, const u64 *, const u64 *, i64);
 LUMVAL_INSTANTIATE(words::Ref)
 LUMVAL_INSTANTIATE(words::X86)
 LUMVAL_INSTANTIATE(words::Bmi2)

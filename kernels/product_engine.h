@@ -38,14 +38,19 @@ namespace lumval::detail {
 // size rounded up to even. The product ends in its words 0 .. 2s-1.
 constexpr i64 engine_workspace_words(i64 s) { return 7 * (s + (s & 1)); }
 
+static_assert(kBaseSplitWords >= 8 && kBaseSplitSquareWords >= 8,
+              "a split base case lays out its halves as a level does");
 static_assert(kToom3Words >= 8, "Toom-3 splits operands of 8 words or more");
+static_assert(kToom4Words >= toom::kToom4MinWords, "Toom-4 needs room for its evaluations");
 
 // Words of workspace exact_product needs for s-word operands, with up to
-// `levels` levels of Toom-3 above the engine; never more than
+// `levels` levels of Toom-3 or Toom-4 above the engine; never more than
 // engine_workspace_words(s) (the tests check it).
 constexpr i64 exact_workspace_words(i64 s, int levels = kToomLevels) {
-  if (levels == 0 || s < kToom3Words) return engine_workspace_words(s);
-  return toom::toom3_workspace_words(s, [levels](i64 m) { return exact_workspace_words(m, levels - 1); });
+  const auto sub = [levels](i64 m) { return exact_workspace_words(m, levels - 1); };
+  if (levels > 0 && s >= kToom4Words) return toom::toom4_workspace_words(s, sub);
+  if (levels > 0 && s >= kToom3Words) return toom::toom3_workspace_words(s, sub);
+  return engine_workspace_words(s);
 }
 
 // ws[0 .. 2s-1] = x[0 .. s-1] * y[0 .. s-1] exactly; s >= 1; ws has
@@ -55,8 +60,8 @@ template <class W>
 void engine_product(u64 *ws, const u64 *x, const u64 *y, i64 s);
 void engine_product(u64 *ws, const u64 *x, const u64 *y, i64 s);
 
-// ws[0 .. 2s-1] = x * y exactly, by Toom-3 from kToom3Words words up and the
-// engine below; ws has exact_workspace_words(s) words and overlaps neither
+// ws[0 .. 2s-1] = x * y exactly, by Toom-4 from kToom4Words words up, Toom-3
+// from kToom3Words and the engine below; ws has exact_workspace_words(s) words and overlaps neither
 // operand. Same bits as engine_product, faster on long operands.
 template <class W>
 void exact_product(u64 *ws, const u64 *x, const u64 *y, i64 s);
@@ -72,6 +77,9 @@ void high_half_product(u64 *t, const u64 *x, const u64 *y, i64 n, i64 k);
 // for the tuner; ws as for exact_product.
 template <class W>
 void toom3_product(u64 *ws, const u64 *x, const u64 *y, i64 s);
+// The same with one level of Toom-4 on top (s >= toom::kToom4MinWords).
+template <class W>
+void toom4_product(u64 *ws, const u64 *x, const u64 *y, i64 s);
 
 // ---- products of fixed-point arrays ------------------------------------------
 

@@ -7,8 +7,17 @@
 
 namespace lumval {
 
+// The Karatsuba engine's base case takes one Karatsuba step over schoolbook
+// halves for pieces of this many words or more (up to its 40); squares
+// from their own size.
+inline constexpr std::int64_t kBaseSplitWords = 24;
+inline constexpr std::int64_t kBaseSplitSquareWords = 1099511627776;
+
 // Exact products of this many words or more take Toom-3 on top of the
 // Karatsuba engine (at most kToomLevels levels of it).
-inline constexpr std::int64_t kToom3Words = 250;
+inline constexpr std::int64_t kToom3Words = 150;
+
+// Exact products of this many words or more take Toom-4 (before Toom-3).
+inline constexpr std::int64_t kToom4Words = 900;
 
 }  // namespace lumval

@@ -1,5 +1,5 @@
-// Toom-3 multiplication of two s-word integers, one level, on the stack.
-// Internal to the library.
+// Toom-3 and Toom-4 multiplication of two s-word integers, one level, on the
+// stack. Internal to the library.
 //
 // Word vectors are stored most significant word first. X splits into three
 // pieces, X = x2 * B^(2k) + x1 * B^k + x0 with B = 2^64, k = ceil(s/3), x1
@@ -22,6 +22,18 @@
 // v2, and copied into place. A sub-product's result and its scratch start at
 // the same word, so toom3_workspace_words(s) = 2s + max(4k + 4 + S(k + 1),
 // 6k + 6 + max(S(k), S(t))), S being the sub-product's need.
+//
+// Toom-4 splits into four pieces, X = x3 B^(3k) + x2 B^(2k) + x1 B^k + x0
+// with k = ceil(s/4) and x3 of t = s - 3k words, and evaluates at 0, 1, -1,
+// 2, -2, 1/2 and infinity: seven sub-products, the five middle ones of k + 1
+// words (X(1/2) scaled by 8, so that 64 W(1/2) is an integer). The
+// interpolation splits the values at +-1 and +-2 into even and odd parts and
+// divides exactly by 2, 3 and 45 (15 and 3); again every intermediate is a sum of the
+// w's with nonnegative weights. Storage as for Toom-3, with five vectors of
+// 2k + 2 words behind the product and, while the middle products are formed,
+// three evaluations of k + 1 words per operand in the product's words:
+// toom4_workspace_words(s) = 2s + max(8k + 8 + S(k + 1), 10k + 10 +
+// max(S(k), S(t))).
 #pragma once
 
 #include "word.h"
@@ -161,6 +173,166 @@ void toom3(u64 *ws, const u64 *x, const u64 *y, i64 s) {
   add_at<W>(r, 2 * s, k, vm1, len);
   add_at<W>(r, 2 * s, 2 * k, v1, len);
   add_at<W>(r, 2 * s, 3 * k, v2, len);
+}
+
+// ---- Toom-4 -------------------------------------------------------------------
+
+// Toom-4 needs 3 (k + 1) words of evaluations per operand within the
+// product's 2s words: s >= 24 gives it.
+inline constexpr i64 kToom4MinWords = 24;
+
+constexpr Split split4(i64 s) {
+  const i64 k = (s + 3) / 4;
+  return Split{k, s - 3 * k};
+}
+
+// r (len words) -= c * v (m <= len words) at its last word, the borrow
+// running on toward r[0].
+template <class W>
+LUMVAL_ALWAYS_INLINE void submul_low(u64 *r, i64 len, const u64 *v, i64 m, u64 c) {
+  const i64 pos = len - m;
+  W::sub_1(r, r, pos, W::submul_1(r + pos, v, m, c));
+}
+
+// d = |a - b| over n words; all ones when a < b.
+template <class W>
+u64 abs_diff(u64 *d, const u64 *a, const u64 *b, i64 n) {
+  if (W::cmp(a, b, n) >= 0) {
+    W::sub_n(d, a, b, n);
+    return 0;
+  }
+  W::sub_n(d, b, a, n);
+  return kAllOnes;
+}
+
+// The pieces of an operand, each of k words but x3 of t.
+struct Pieces4 {
+  const u64 *x3, *x2, *x1, *x0;
+};
+constexpr Pieces4 pieces4(const u64 *x, Split p) { return {x, x + p.t, x + p.t + p.k, x + p.t + 2 * p.k}; }
+
+// a = x0 + x2 and b = x1 + x3 (k + 1 words each): X(+-1) = a +- b.
+template <class W>
+void parts_at_one(u64 *a, u64 *b, Pieces4 q, Split p) {
+  a[0] = W::add_n(a + 1, q.x0, q.x2, p.k);
+  b[0] = 0;
+  words::copy(b + 1, q.x1, p.k);
+  add_at<W>(b, p.k + 1, 0, q.x3, p.t);
+}
+
+// a = x0 + 4 x2 and b = 2 x1 + 8 x3 (k + 1 words each): X(+-2) = a +- b.
+template <class W>
+void parts_at_two(u64 *a, u64 *b, Pieces4 q, Split p) {
+  a[0] = W::addlsh_n(a + 1, q.x0, q.x2, p.k, 2);
+  b[0] = W::lshift(b + 1, q.x1, p.k, 1);
+  const i64 o = 1 + p.k - p.t;
+  W::add_1(b, b, o, W::addlsh_n(b + o, b + o, q.x3, p.t, 3));
+}
+
+// d = 8 X(1/2) = 8 x0 + 4 x1 + 2 x2 + x3 (k + 1 words), with a as scratch.
+template <class W>
+void at_half(u64 *d, u64 *a, Pieces4 q, Split p) {
+  a[0] = W::addlsh_n(a + 1, q.x1, q.x0, p.k, 1);
+  d[0] = W::lshift(d + 1, q.x2, p.k, 1);
+  add_at<W>(d, p.k + 1, 0, q.x3, p.t);
+  W::addlsh_n(d, d, a, p.k + 1, 2);
+}
+
+// Words of workspace toom4 needs for s-word operands, given the need of its
+// sub-products.
+template <class Need>
+constexpr i64 toom4_workspace_words(i64 s, Need sub) {
+  const Split p = split4(s);
+  const i64 sk = sub(p.k), st = sub(p.t);
+  const i64 a = 8 * p.k + 8 + sub(p.k + 1), b = 10 * p.k + 10 + (sk > st ? sk : st);
+  return 2 * s + (a > b ? a : b);
+}
+
+// ws[0 .. 2s-1] = x * y, s >= kToom4MinWords; Sub as for toom3.
+template <class W, void (*Sub)(u64 *, const u64 *, const u64 *, i64)>
+void toom4(u64 *ws, const u64 *x, const u64 *y, i64 s) {
+  const Split p = split4(s);
+  const i64 k = p.k, t = p.t, n1 = k + 1, len = 2 * k + 2;
+  u64 *const r = ws;
+  u64 *const ax = r, *const bx = ax + n1, *const px = bx + n1;
+  u64 *const ay = px + n1, *const by = ay + n1, *const py = by + n1;
+  u64 *const v1 = ws + 2 * s, *const vm1 = v1 + len, *const v2 = vm1 + len, *const vm2 = v2 + len;
+  u64 *const vh = vm2 + len, *const rest = vh + len;
+  const Pieces4 qx = pieces4(x, p), qy = pieces4(y, p);
+
+  // a square evaluates its one operand, and squares the values (which are
+  // never negative)
+  const bool sqr = x == y;
+  const u64 *const ey = sqr ? px : py;
+  // the values at 1 and -1, then at 2 and -2, from the same two parts
+  u64 neg[2];
+  for (int point = 0; point < 2; ++point) {
+    u64 *const vp = point == 0 ? v1 : v2;
+    const auto parts = point == 0 ? parts_at_one<W> : parts_at_two<W>;
+    parts(ax, bx, qx, p);
+    W::add_n(px, ax, bx, n1);
+    if (!sqr) {
+      parts(ay, by, qy, p);
+      W::add_n(py, ay, by, n1);
+    }
+    Sub(vp, px, ey, n1);
+    neg[point] = abs_diff<W>(px, ax, bx, n1);
+    neg[point] = sqr ? 0 : neg[point] ^ abs_diff<W>(py, ay, by, n1);
+    Sub(vp + len, px, ey, n1);
+  }
+  at_half<W>(px, ax, qx, p);
+  if (!sqr) at_half<W>(py, ay, qy, p);
+  Sub(vh, px, ey, n1);
+  // v0 and vinf into their places in the product; the evaluations are done
+  u64 *const v0 = r + 2 * s - 2 * k, *const vinf = r;
+  Sub(rest, qx.x0, qy.x0, k);
+  words::copy(v0, rest, 2 * k);
+  Sub(rest, x, y, t);
+  words::copy(vinf, rest, 2 * t);
+
+  // even and odd parts: v1 = 2 E1, vm1 = 2 O1, v2 = 2 E2, vm2 = 4 O2
+  if (neg[0]) {
+    W::sum_diff_n(vm1, v1, v1, vm1, len);
+  } else {
+    W::sum_diff_n(v1, vm1, v1, vm1, len);
+  }
+  if (neg[1]) {
+    W::sum_diff_n(vm2, v2, v2, vm2, len);
+  } else {
+    W::sum_diff_n(v2, vm2, v2, vm2, len);
+  }
+  W::rshift(v1, v1, len, 1);
+  sub_low<W>(v1, len, v0, 2 * k);
+  sub_low<W>(v1, len, vinf, 2 * t);  // w2 + w4
+  submul_low<W>(v2, len, v0, 2 * k, 2);
+  submul_low<W>(v2, len, vinf, 2 * t, 128);
+  W::rshift(v2, v2, len, 3);  // w2 + 4 w4
+  W::sub_n(v2, v2, v1, len);
+  W::divexact_by3(v2, v2, len);  // w4
+  W::sub_n(v1, v1, v2, len);     // w2
+  W::rshift(vm1, vm1, len, 1);   // w1 + w3 + w5
+  W::rshift(vm2, vm2, len, 2);   // w1 + 4 w3 + 16 w5
+  W::sub_n(vm2, vm2, vm1, len);
+  W::divexact_by3(vm2, vm2, len);  // w3 + 5 w5
+  submul_low<W>(vh, len, v0, 2 * k, 64);
+  sub_low<W>(vh, len, vinf, 2 * t);
+  W::submul_1(vh, v1, len, 16);
+  W::submul_1(vh, v2, len, 4);
+  W::rshift(vh, vh, len, 1);  // 16 w1 + 4 w3 + w5
+  W::addmul_1(vh, vm2, len, 12);
+  W::submul_1(vh, vm1, len, 16);
+  W::divexact_by_factor(vh, vh, len, 15);
+  W::divexact_by3(vh, vh, len);  // w5
+  W::submul_1(vm2, vh, len, 5);  // w3
+  W::sub_n(vm1, vm1, vm2, len);
+  W::sub_n(vm1, vm1, vh, len);  // w1
+
+  words::fill(r + 2 * t, 4 * k, 0);
+  add_at<W>(r, 2 * s, k, vm1, len);
+  add_at<W>(r, 2 * s, 2 * k, v1, len);
+  add_at<W>(r, 2 * s, 3 * k, vm2, len);
+  add_at<W>(r, 2 * s, 4 * k, v2, len);
+  add_at<W>(r, 2 * s, 5 * k, vh, len);
 }
 
 }  // namespace lumval::detail::toom

@@ -214,21 +214,9 @@ struct Ref {
     return c;
   }
 
-  // r = a / 3 for an a that 3 divides exactly, from the last word up by the
-  // inverse of 3 modulo 2^64; returns 0 when 3 divided a (else a nonzero
-  // word). r may be a.
-  static u64 divexact_by3(u64 *r, const u64 *a, i64 n) {
-    constexpr u64 kInv3 = 0xAAAAAAAAAAAAAAABull;  // 3 * kInv3 = 1 modulo 2^64
-    u64 c = 0;
-    for (i64 i = n - 1; i >= 0; --i) {
-      const u64 x = a[i];
-      const u64 t = x - c;
-      const u64 q = t * kInv3;
-      r[i] = q;
-      c = static_cast<u64>((static_cast<u128>(q) * 3) >> 64) + (x < c ? 1u : 0u);
-    }
-    return c;
-  }
+  // r = a / 3 for an a that 3 divides exactly; returns 0 when 3 divided a
+  // (else a nonzero word). r may be a.
+  static u64 divexact_by3(u64 *r, const u64 *a, i64 n) { return divexact_by_factor(r, a, n, 3); }
 
   // r = a shifted left by s bits (1 <= s <= 63), the top s bits of `in` (the
   // word below a) entering at the bottom; returns the s bits leaving word 0,
@@ -405,6 +393,58 @@ struct Ref {
     const u64 hi = static_cast<u64>((static_cast<u128>(x) * y) >> 64);
     acc.a1 += hi;
     acc.a2 += acc.a1 < hi ? 1u : 0u;
+  }
+
+  // r = a + (b shifted left by s bits, 1 <= s <= 63); returns the word
+  // leaving word 0: the s bits shifted out of b plus the carry. r may be a
+  // or b.
+  static u64 addlsh_n(u64 *r, const u64 *a, const u64 *b, i64 n, unsigned s) {
+    const unsigned ls = 64 - s;
+    u64 c = 0, below = 0;  // the carry, the word of b below word i
+    for (i64 i = n - 1; i >= 0; --i) {
+      const u64 w = b[i];
+      const u128 t = static_cast<u128>(a[i]) + ((w << s) | (below >> ls)) + c;
+      r[i] = static_cast<u64>(t);
+      c = static_cast<u64>(t >> 64);
+      below = w;
+    }
+    return n > 0 ? (below >> ls) + c : 0;
+  }
+
+  // (a + b, a - b) into (sum, diff) in one pass; returns the carry out of
+  // the sum times 2 plus the borrow out of the difference. sum and diff may
+  // each be a or b, not each other.
+  static u64 sum_diff_n(u64 *sum, u64 *diff, const u64 *a, const u64 *b, i64 n) {
+    u64 c = 0, br = 0;
+    for (i64 i = n - 1; i >= 0; --i) {
+      const u64 x = a[i], y = b[i];
+      const u128 t = static_cast<u128>(x) + y + c;
+      const u128 d = static_cast<u128>(x) - y - br;
+      sum[i] = static_cast<u64>(t);
+      diff[i] = static_cast<u64>(d);
+      c = static_cast<u64>(t >> 64);
+      br = static_cast<u64>(d >> 64) & 1u;
+    }
+    return 2 * c + br;
+  }
+
+  // r = a / d for a d > 1 that divides both a and 2^64 - 1 (3, 5, 15, 17,
+  // ...), from the last word up: with m = (2^64 - 1) / d, a / d = -a m (1 +
+  // B + B^2 + ...) in the B-adic integers, so each quotient word is a running
+  // difference of the words of a * m, and the products stay off the chain of
+  // borrows. Returns 0 when d divided a (else a nonzero word). r may be a.
+  static u64 divexact_by_factor(u64 *r, const u64 *a, i64 n, u64 d) {
+    const u64 m = kAllOnes / d;
+    u64 h = 0;
+    for (i64 i = n - 1; i >= 0; --i) {
+      const u128 p = static_cast<u128>(a[i]) * m;
+      const u64 p0 = static_cast<u64>(p), p1 = static_cast<u64>(p >> 64);
+      const u64 borrow = h < p0 ? 1u : 0u;
+      h -= p0;
+      r[i] = h;
+      h = h - p1 - borrow;
+    }
+    return h;
   }
 };
 

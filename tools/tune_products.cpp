@@ -1,7 +1,12 @@
 // Measures where the product methods cross over on this machine and writes
 // kernels/product_thresholds.h:
+//   kBaseSplitWords  a piece of the Karatsuba engine's base case: the
+//                schoolbook product against one Karatsuba step over
+//                schoolbook halves;
+//   kBaseSplitSquareWords  the same for a square;
 //   kToom3Words  the exact product of s words: one level of Toom-3 on top
-//                against the Karatsuba engine.
+//                against the Karatsuba engine;
+//   kToom4Words  one level of Toom-4 on top against the faster of the two.
 // A crossover is the first size from which the second method is the faster
 // one at nearly every measured size above it. Each figure is the least time of
 // several interleaved runs, which on a busy machine is the steadiest one. Run
@@ -66,6 +71,15 @@ std::vector<u64> random_words(std::mt19937_64 &rng, int64_t n) {
   return w;
 }
 
+template <class W>
+void schoolbook(u64 *r, const u64 *x, const u64 *y, int64_t t) {
+  if (x == y) {
+    W::sqr_basecase(r, x, t);
+  } else {
+    W::mul_basecase(r, x, t, y, t);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -74,6 +88,25 @@ int main(int argc, char **argv) {
     return 2;
   }
   std::mt19937_64 rng(1);
+
+  std::fprintf(stderr, "base case: schoolbook (first) or one Karatsuba step over it (second)\n");
+  std::vector<int64_t> base_sizes;
+  for (int64_t t = 16; t <= kEngineBaseWords; t += 2) base_sizes.push_back(t);
+  const auto base_crossover = [&](bool square) {
+    return crossover(base_sizes, [&](int64_t t) {
+      const auto x = random_words(rng, t), y = square ? x : random_words(rng, t);
+      const u64 *const py = square ? x.data() : y.data();
+      // the engine splits its top level once, into halves of 20 words or fewer
+      std::vector<u64> ws(static_cast<size_t>(engine_workspace_words(t)));
+      const auto [tb, ts] = race([&] { LUMVAL_WITH_WORDS(schoolbook, ws.data(), x.data(), py, t); },
+                                 [&] { engine_product(ws.data(), x.data(), py, t); });
+      std::fprintf(stderr, "    %lld: schoolbook %.0f ns, split %.0f ns\n", static_cast<long long>(t), tb, ts);
+      return ts < tb;
+    });
+  };
+  const int64_t base_split = base_crossover(false);
+  std::fprintf(stderr, "the same for squares\n");
+  const int64_t base_split_square = base_crossover(true);
 
   std::fprintf(stderr, "exact product: Karatsuba engine (first) or Toom-3 on top (second)\n");
   std::vector<int64_t> toom_sizes;
@@ -85,6 +118,22 @@ int main(int argc, char **argv) {
                                [&] { LUMVAL_WITH_WORDS(toom3_product, ws.data(), x.data(), y.data(), s); });
     std::fprintf(stderr, "    %lld: engine %.0f ns, toom %.0f ns\n", static_cast<long long>(s), te, tt);
     return tt < te;
+  });
+
+  std::fprintf(stderr, "exact product: the faster of engine and Toom-3 (first) or Toom-4 on top (second)\n");
+  std::vector<int64_t> toom4_sizes;
+  for (int64_t s = 60; s <= 1400; s += s < 400 ? 20 : 50) toom4_sizes.push_back(s);
+  const int64_t toom4 = crossover(toom4_sizes, [&](int64_t s) {
+    const auto x = random_words(rng, s), y = random_words(rng, s);
+    std::vector<u64> ws(static_cast<size_t>(engine_workspace_words(s)));
+    const auto [te, t4] = race([&] { engine_product(ws.data(), x.data(), y.data(), s); },
+                               [&] { LUMVAL_WITH_WORDS(toom4_product, ws.data(), x.data(), y.data(), s); });
+    const double t3 = race([&] { LUMVAL_WITH_WORDS(toom3_product, ws.data(), x.data(), y.data(), s); },
+                           [&] { LUMVAL_WITH_WORDS(toom4_product, ws.data(), x.data(), y.data(), s); })
+                          .first;
+    std::fprintf(stderr, "    %lld: engine %.0f ns, toom3 %.0f ns, toom4 %.0f ns\n", static_cast<long long>(s), te, t3,
+                 t4);
+    return t4 < std::min(te, t3);
   });
 
   FILE *f = std::fopen(argv[1], "w");
@@ -99,12 +148,22 @@ int main(int argc, char **argv) {
                "#pragma once\n\n"
                "#include <cstdint>\n\n"
                "namespace lumval {\n\n"
+               "// The Karatsuba engine's base case takes one Karatsuba step over schoolbook\n"
+               "// halves for pieces of this many words or more (up to its 40); squares\n"
+               "// from their own size.\n"
+               "inline constexpr std::int64_t kBaseSplitWords = %lld;\n"
+               "inline constexpr std::int64_t kBaseSplitSquareWords = %lld;\n\n"
                "// Exact products of this many words or more take Toom-3 on top of the\n"
                "// Karatsuba engine (at most kToomLevels levels of it).\n"
                "inline constexpr std::int64_t kToom3Words = %lld;\n\n"
+               "// Exact products of this many words or more take Toom-4 (before Toom-3).\n"
+               "inline constexpr std::int64_t kToom4Words = %lld;\n\n"
                "}  // namespace lumval\n",
-               static_cast<long long>(toom3));
+               static_cast<long long>(base_split), static_cast<long long>(base_split_square),
+               static_cast<long long>(toom3), static_cast<long long>(toom4));
   std::fclose(f);
-  std::printf("kToom3Words = %lld\n", static_cast<long long>(toom3));
+  std::printf("kBaseSplitWords = %lld\nkBaseSplitSquareWords = %lld\nkToom3Words = %lld\nkToom4Words = %lld\n",
+              static_cast<long long>(base_split), static_cast<long long>(base_split_square),
+              static_cast<long long>(toom3), static_cast<long long>(toom4));
   return 0;
 }

@@ -292,19 +292,67 @@ TYPED_TEST(WordsTest, DivisionSteps) {
   }
 }
 
-// The exact division by 3 of the Toom-3 interpolation (reference set only).
-TEST(WordsRef, ExactDivisionByThree) {
+// The exact divisions of the Toom interpolations (reference set only), by 3
+// and by other factors of 2^64 - 1, against the product they undo; a
+// remainder is reported.
+TEST(WordsRef, ExactDivisions) {
   Rng rng(3);
   for (int64_t n : {1, 2, 5, 64, 301}) {
     for (int kind = 0; kind < 3; ++kind) {
-      Words q = operand(rng, n, kind == 1 ? 1 : kind == 2 ? 3 : 0);
-      q[0] &= ~0ull >> 2;  // 3q fits in n words
-      Words a(static_cast<size_t>(n)), r(static_cast<size_t>(n));
-      ASSERT_EQ(Ref::mul_1(a.data(), q.data(), n, 3), 0u);
-      EXPECT_EQ(Ref::divexact_by3(r.data(), a.data(), n), 0u) << "n=" << n;
-      EXPECT_EQ(hex(r), hex(q)) << "n=" << n;
-      EXPECT_EQ(Ref::divexact_by3(a.data(), a.data(), n), 0u);  // in place
-      EXPECT_EQ(hex(a), hex(q)) << "n=" << n;
+      for (uint64_t d : {uint64_t{3}, uint64_t{5}, uint64_t{15}, uint64_t{0xFFFFFFFF}, ~uint64_t{0}}) {
+        Words q = operand(rng, n, kind == 1 ? 1 : kind == 2 ? 3 : 0);
+        Words a(static_cast<size_t>(n)), r(static_cast<size_t>(n));
+        q[0] = (q[0] >> 1) / d;  // d q fits in n words
+        ASSERT_EQ(Ref::mul_1(a.data(), q.data(), n, d), 0u);
+        const auto divide = [d](uint64_t *r, const uint64_t *a, int64_t n) {
+          return d == 3 ? Ref::divexact_by3(r, a, n) : Ref::divexact_by_factor(r, a, n, d);
+        };
+        EXPECT_EQ(divide(r.data(), a.data(), n), 0u) << "n=" << n << " d=" << d;
+        EXPECT_EQ(hex(r), hex(q)) << "n=" << n << " d=" << d;
+        Words inexact = a;
+        inexact.back() ^= 1;  // one away from a multiple of d
+        EXPECT_NE(divide(r.data(), inexact.data(), n), 0u) << "n=" << n << " d=" << d;
+        EXPECT_EQ(divide(a.data(), a.data(), n), 0u);  // in place
+        EXPECT_EQ(hex(a), hex(q)) << "n=" << n << " d=" << d;
+      }
+    }
+  }
+}
+
+// The fused passes of the Toom evaluations and interpolations (reference set
+// only) against the plain chains they replace, in separate storage and in
+// place: r = a + (b << s), and the sum and difference in one pass.
+TEST(WordsRef, FusedPasses) {
+  Rng rng(5);
+  for (int64_t n : lengths()) {
+    for (int kind = 0; kind < 4; ++kind) {
+      const Words a = operand(rng, n, kind), b = operand(rng, n, (kind + 1) % 4);
+      for (unsigned s : {1u, 2u, 3u, 63u}) {
+        Words shifted(a.size()), want(a.size());
+        const uint64_t out = n > 0 ? Ref::lshift(shifted.data(), b.data(), n, s) : 0;
+        const uint64_t cw = out + Ref::add_n(want.data(), a.data(), shifted.data(), n);
+        Words r(a.size()), ra = a, rb = b;
+        ASSERT_EQ(Ref::addlsh_n(r.data(), a.data(), b.data(), n, s), cw) << "n=" << n << " s=" << s;
+        ASSERT_EQ(Ref::addlsh_n(ra.data(), ra.data(), b.data(), n, s), cw);
+        ASSERT_EQ(Ref::addlsh_n(rb.data(), a.data(), rb.data(), n, s), cw);
+        ASSERT_EQ(r, want) << "n=" << n << " s=" << s;
+        ASSERT_EQ(ra, want) << "r = a, n=" << n << " s=" << s;
+        ASSERT_EQ(rb, want) << "r = b, n=" << n << " s=" << s;
+      }
+      Words sum(a.size()), diff(a.size()), ws(a.size()), wd(a.size());
+      const uint64_t cw =
+          2 * Ref::add_n(ws.data(), a.data(), b.data(), n) + Ref::sub_n(wd.data(), a.data(), b.data(), n);
+      ASSERT_EQ(Ref::sum_diff_n(sum.data(), diff.data(), a.data(), b.data(), n), cw) << "n=" << n;
+      ASSERT_EQ(sum, ws);
+      ASSERT_EQ(diff, wd);
+      Words pa = a, pb = b;  // the sum over b, the difference over a, and the other way round
+      ASSERT_EQ(Ref::sum_diff_n(pb.data(), pa.data(), pa.data(), pb.data(), n), cw);
+      ASSERT_EQ(pb, ws);
+      ASSERT_EQ(pa, wd);
+      pa = a, pb = b;
+      ASSERT_EQ(Ref::sum_diff_n(pa.data(), pb.data(), pa.data(), pb.data(), n), cw);
+      ASSERT_EQ(pa, ws);
+      ASSERT_EQ(pb, wd);
     }
   }
 }
