@@ -11,6 +11,31 @@ namespace lumval::words {
 
 static_assert(LUMVAL_ROW_WORDS == kBasecaseRowWords);
 
+// The unrolled row body, which its user places at label 10: x * rdx added
+// into the words at rp, word w being x[w] * rdx + rp[w], the high halves
+// through CF and the words read through OF; then (label 11) the last high
+// half with both carries into rp[-1].
+// clang-format off
+#define LUMVAL_ROWS_BODY ".set .Llumval_w, " LUMVAL_STR(LUMVAL_ROW_WORDS) "-1\n\t" \
+  ".rept " LUMVAL_STR(LUMVAL_ROW_WORDS) "/2\n\t" \
+  "%{disp32%} mulx 8*.Llumval_w(%[x]), %[lo], %[h0]\n\t" \
+  "adcx %[h1], %[lo]\n\t" \
+  "%{disp32%} adox 8*.Llumval_w(%[rp]), %[lo]\n\t" \
+  "%{disp32%} mov %[lo], 8*.Llumval_w(%[rp])\n\t" \
+  ".set .Llumval_w, .Llumval_w-1\n\t" \
+  "%{disp32%} mulx 8*.Llumval_w(%[x]), %[lo], %[h1]\n\t" \
+  "adcx %[h0], %[lo]\n\t" \
+  "%{disp32%} adox 8*.Llumval_w(%[rp]), %[lo]\n\t" \
+  "%{disp32%} mov %[lo], 8*.Llumval_w(%[rp])\n\t" \
+  ".set .Llumval_w, .Llumval_w-1\n\t" \
+  ".endr\n" \
+  "11:\n\t" \
+  "mov $0, %k[lo]\n\t" \
+  "adcx %[lo], %[h1]\n\t" \
+  "adox %[lo], %[h1]\n\t" \
+  "mov %[h1], -8(%[rp])\n\t"
+// clang-format on
+
 // The rows run a fully unrolled body of LUMVAL_ROW_WORDS words entered at the
 // word that makes the row's last word come first, so that a row costs no
 // loop branches.
@@ -26,24 +51,7 @@ void mul_basecase_bmi2(u64 *r, const u64 *x, i64 nx, const u64 *y, i64 ny) {
   __asm__ volatile(
       "jmp 20f\n"
       "10:\n\t"
-      ".set .Llumval_w, " LUMVAL_STR(LUMVAL_ROW_WORDS) "-1\n\t"
-      ".rept " LUMVAL_STR(LUMVAL_ROW_WORDS) "/2\n\t"
-      "%{disp32%} mulx 8*.Llumval_w(%[x]), %[lo], %[h0]\n\t"
-      "adcx %[h1], %[lo]\n\t"
-      "%{disp32%} adox 8*.Llumval_w(%[rp]), %[lo]\n\t"
-      "%{disp32%} mov %[lo], 8*.Llumval_w(%[rp])\n\t"
-      ".set .Llumval_w, .Llumval_w-1\n\t"
-      "%{disp32%} mulx 8*.Llumval_w(%[x]), %[lo], %[h1]\n\t"
-      "adcx %[h0], %[lo]\n\t"
-      "%{disp32%} adox 8*.Llumval_w(%[rp]), %[lo]\n\t"
-      "%{disp32%} mov %[lo], 8*.Llumval_w(%[rp])\n\t"
-      ".set .Llumval_w, .Llumval_w-1\n\t"
-      ".endr\n"
-      "11:\n\t"
-      "mov $0, %k[lo]\n\t"
-      "adcx %[lo], %[h1]\n\t"
-      "adox %[lo], %[h1]\n\t"
-      "mov %[h1], -8(%[rp])\n\t"
+      LUMVAL_ROWS_BODY
       "lea -8(%[rp]), %[rp]\n\t"
       "lea -8(%[yp]), %[yp]\n\t"
       "dec %[rows]\n\t"
@@ -69,8 +77,8 @@ void mul_basecase_bmi2(u64 *r, const u64 *x, i64 nx, const u64 *y, i64 ny) {
 
 // The pairs i < j once, row by row from the last: row i adds x[i] * x[i+1 ..
 // n-1] into r[2i+2 .. i+n] and stores its carry word in r[2i+1]. The rows run
-// a fully unrolled body like mul_basecase_bmi2's; each row is one word longer
-// than the one before, so it enters the body one slot earlier. Then one pass,
+// the unrolled body of mul_basecase_bmi2; each row is one word longer than
+// the one before, so it enters the body one slot earlier. Then one pass,
 // also fully unrolled and entered by a computed jump, doubles the words
 // (adox of a word to itself shifts in the top bit of the word below) and adds
 // the squares x[i]^2 at r[2i], r[2i+1] (adcx).
@@ -87,31 +95,14 @@ void sqr_basecase_bmi2(u64 *r, const u64 *x, i64 n) {
   __asm__ volatile(
       "jmp 20f\n"
       "10:\n\t"
-      ".set .Llumval_w, " LUMVAL_STR(LUMVAL_ROW_WORDS) "-1\n\t"
-      ".rept " LUMVAL_STR(LUMVAL_ROW_WORDS) "/2\n\t"
-      "%{disp32%} mulx 8*.Llumval_w(%[xp]), %[lo], %[h0]\n\t"
-      "adcx %[h1], %[lo]\n\t"
-      "%{disp32%} adox 8*.Llumval_w(%[rp]), %[lo]\n\t"
-      "%{disp32%} mov %[lo], 8*.Llumval_w(%[rp])\n\t"
-      ".set .Llumval_w, .Llumval_w-1\n\t"
-      "%{disp32%} mulx 8*.Llumval_w(%[xp]), %[lo], %[h1]\n\t"
-      "adcx %[h0], %[lo]\n\t"
-      "%{disp32%} adox 8*.Llumval_w(%[rp]), %[lo]\n\t"
-      "%{disp32%} mov %[lo], 8*.Llumval_w(%[rp])\n\t"
-      ".set .Llumval_w, .Llumval_w-1\n\t"
-      ".endr\n"
-      "11:\n\t"
-      "mov $0, %k[lo]\n\t"
-      "adcx %[lo], %[h1]\n\t"
-      "adox %[lo], %[h1]\n\t"
-      "mov %[h1], -8(%[rp])\n\t"
+      LUMVAL_ROWS_BODY
       "lea -16(%[rp]), %[rp]\n\t"
-      "lea -8(%[xp]), %[xp]\n\t"
+      "lea -8(%[x]), %[x]\n\t"
       "sub $((11b-10b)/" LUMVAL_STR(LUMVAL_ROW_WORDS) "), %[tmp]\n\t"
       "dec %[rows]\n\t"
       "jz 30f\n"
       "21:\n\t"
-      "mov -8(%[xp]), %%rdx\n\t"
+      "mov -8(%[x]), %%rdx\n\t"
       "movq $0, (%[rp])\n\t"  // the row's top word, which no row has set yet
       "xor %k[h0], %k[h0]\n\t"
       "xor %k[h1], %k[h1]\n\t"
@@ -120,7 +111,7 @@ void sqr_basecase_bmi2(u64 *r, const u64 *x, i64 n) {
       "lea 11b-((11b-10b)/" LUMVAL_STR(LUMVAL_ROW_WORDS) ")(%%rip), %[tmp]\n\t"
       "jmp 21b\n"
       "30:\n\t"
-      : [lo] "=&r"(lo), [h0] "=&r"(h0), [h1] "=&r"(h1), [tmp] "=&r"(tmp), [rp] "+&r"(rp), [xp] "+&r"(xp),
+      : [lo] "=&r"(lo), [h0] "=&r"(h0), [h1] "=&r"(h1), [tmp] "=&r"(tmp), [rp] "+&r"(rp), [x] "+&r"(xp),
         [rows] "+&r"(rows), "=&d"(v)
       :
       : "cc", "memory");
@@ -214,6 +205,7 @@ u64 add_sub_n_bmi2(u64 *r, const u64 *a, const u64 *b, const u64 *c, i64 n) {
 
 #undef LUMVAL_TWO_CHAIN_LOOP
 #undef LUMVAL_TWO_CHAIN_SLOT
+#undef LUMVAL_ROWS_BODY
 
 // r += a * m over n >= 1 words: one slot per word (mulx, adcx for the high
 // half of the word below, adox for r's word), a body of 32 slots entered at
