@@ -188,6 +188,63 @@ TYPED_TEST(WordsTest, ShiftedChains) {
   }
 }
 
+// The passes of the Toom evaluations and interpolations against the
+// reference set: r = a + (b << s), the sum and difference in one pass, each
+// also with the results over the operands, and the exact divisions by
+// factors of 2^64 - 1 (in place too; an inexact dividend reports a nonzero
+// word).
+TYPED_TEST(WordsTest, ToomPasses) {
+  using W = TypeParam;
+  Rng rng(6);
+  for (int64_t n : lengths()) {
+    for (int kind = 0; kind < 4; ++kind) {
+      const Words a = operand(rng, n, kind), b = operand(rng, n, (kind + 1 + rng() % 3) % 4);
+      for (unsigned s : {1u, 2u, 3u, 63u, static_cast<unsigned>(1 + rng() % 63)}) {
+        Words want(a.size()), r(a.size()), ra = a, rb = b;
+        const uint64_t cw = Ref::addlsh_n(want.data(), a.data(), b.data(), n, s);
+        ASSERT_EQ(W::addlsh_n(r.data(), a.data(), b.data(), n, s), cw) << "n=" << n << " s=" << s;
+        ASSERT_EQ(W::addlsh_n(ra.data(), ra.data(), b.data(), n, s), cw);
+        ASSERT_EQ(W::addlsh_n(rb.data(), a.data(), rb.data(), n, s), cw);
+        ASSERT_EQ(r, want) << "n=" << n << " s=" << s;
+        ASSERT_EQ(ra, want) << "r = a, n=" << n << " s=" << s;
+        ASSERT_EQ(rb, want) << "r = b, n=" << n << " s=" << s;
+      }
+      Words ws(a.size()), wd(a.size()), sum(a.size()), diff(a.size());
+      const uint64_t cw = Ref::sum_diff_n(ws.data(), wd.data(), a.data(), b.data(), n);
+      ASSERT_EQ(W::sum_diff_n(sum.data(), diff.data(), a.data(), b.data(), n), cw) << "n=" << n;
+      ASSERT_EQ(sum, ws) << "n=" << n;
+      ASSERT_EQ(diff, wd) << "n=" << n;
+      Words pa = a, pb = b;  // the sum over b, the difference over a, and the other way round
+      ASSERT_EQ(W::sum_diff_n(pb.data(), pa.data(), pa.data(), pb.data(), n), cw);
+      ASSERT_EQ(pb, ws);
+      ASSERT_EQ(pa, wd);
+      pa = a, pb = b;
+      ASSERT_EQ(W::sum_diff_n(pa.data(), pb.data(), pa.data(), pb.data(), n), cw);
+      ASSERT_EQ(pa, ws);
+      ASSERT_EQ(pb, wd);
+      if (n == 0) continue;
+      for (uint64_t d : {uint64_t{3}, uint64_t{5}, uint64_t{15}, uint64_t{0xFFFFFFFF}, ~uint64_t{0}}) {
+        Words q = a, m(a.size()), want(a.size()), r(a.size());
+        q[0] = (q[0] >> 1) / d;  // d q fits in n words
+        ASSERT_EQ(Ref::mul_1(m.data(), q.data(), n, d), 0u);
+        const auto divide = [d](auto set, uint64_t *r, const uint64_t *x, int64_t n) {
+          using S = decltype(set);
+          return d == 3 ? S::divexact_by3(r, x, n) : S::divexact_by_factor(r, x, n, d);
+        };
+        ASSERT_EQ(divide(Ref{}, want.data(), m.data(), n), 0u);
+        ASSERT_EQ(divide(W{}, r.data(), m.data(), n), 0u) << "n=" << n << " d=" << d;
+        ASSERT_EQ(r, want) << "n=" << n << " d=" << d;
+        ASSERT_EQ(r, q) << "n=" << n << " d=" << d;
+        m.back() ^= 1;  // one away from a multiple of d
+        ASSERT_NE(divide(W{}, r.data(), m.data(), n), 0u) << "n=" << n << " d=" << d;
+        m.back() ^= 1;
+        ASSERT_EQ(divide(W{}, m.data(), m.data(), n), 0u);
+        ASSERT_EQ(m, q) << "in place, n=" << n << " d=" << d;
+      }
+    }
+  }
+}
+
 TYPED_TEST(WordsTest, ProductsByAWord) {
   using W = TypeParam;
   Rng rng(3);
