@@ -15,7 +15,7 @@ inline constexpr std::int64_t kBaseSplitSquareWords = 1099511627776;
 
 // Exact products of this many words or more take Toom-3 on top of the
 // Karatsuba engine (at most kToomLevels levels of it).
-inline constexpr std::int64_t kToom3Words = 100;
+inline constexpr std::int64_t kToom3Words = 150;
 
 // Exact products of this many words or more take Toom-4 (before Toom-3).
 inline constexpr std::int64_t kToom4Words = 700;
