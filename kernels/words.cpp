@@ -1,5 +1,5 @@
-// The BMI2/ADX primitives too long to inline: the two-chain additions and the
-// schoolbook rows.
+// The BMI2/ADX primitives too long to inline: the two-chain additions, the
+// schoolbook rows and the product-and-add row.
 #include "words.h"
 
 #define LUMVAL_STR2(x) #x
@@ -216,5 +216,53 @@ u64 divexact_by_factor_bmi2(u64 *r, const u64 *a, i64 n, u64 d) {
 }
 #undef LUMVAL_DIVEXACT_WORD
 #undef LUMVAL_ENTER_TURN
+
+// r += a * m over n >= 1 words: one slot per word (mulx, adcx for the high
+// half of the word below, adox for r's word), a body of 32 slots entered at
+// the slot that makes the last word come first, so that a pass over 32
+// words costs one loop branch. The count runs in rcx, which lea and jrcxz
+// step without touching the flags. a[i] and r[i] are read before r[i] is
+// written, so r may be a.
+#define LUMVAL_ADDMUL_SLOTS 32
+// clang-format off
+#define LUMVAL_ADDMUL_SLOT(h_in, h_out)                                          \
+  "%{disp32%} mulx -8*(.Llumval_s+1)(%[a],%%rcx,8), %[lo], %[" #h_out "]\n\t" \
+  "adcx %[" #h_in "], %[lo]\n\t"                                              \
+  "%{disp32%} adox -8*(.Llumval_s+1)(%[r],%%rcx,8), %[lo]\n\t"                \
+  "%{disp32%} mov %[lo], -8*(.Llumval_s+1)(%[r],%%rcx,8)\n\t"                 \
+  ".set .Llumval_s, .Llumval_s+1\n\t"
+// clang-format on
+
+u64 addmul_1_bmi2(u64 *r, const u64 *a, i64 n, u64 m) {
+  u64 e = static_cast<u64>(-n) & (LUMVAL_ADDMUL_SLOTS - 1);  // slots skipped in the first pass
+  u64 cnt = static_cast<u64>(n) + e, lo, h0, h1, tmp;
+  __asm__ volatile(
+      "jmp 20f\n"
+      "10:\n\t"
+      ".set .Llumval_s, 0\n\t"
+      ".rept " LUMVAL_STR(LUMVAL_ADDMUL_SLOTS) "/2\n\t" LUMVAL_ADDMUL_SLOT(h1, h0) LUMVAL_ADDMUL_SLOT(h0, h1) ".endr\n"
+      "11:\n\t"
+      "lea -" LUMVAL_STR(LUMVAL_ADDMUL_SLOTS) "(%%rcx), %%rcx\n\t"
+      "jrcxz 30f\n\t"
+      "jmp 10b\n"
+      "20:\n\t"
+      "imul $((11b-10b)/" LUMVAL_STR(LUMVAL_ADDMUL_SLOTS) "), %[e], %[e]\n\t"
+      "lea 10b(%%rip), %[tmp]\n\t"
+      "add %[e], %[tmp]\n\t"
+      "xor %k[h0], %k[h0]\n\t"  // clears both flags
+      "xor %k[h1], %k[h1]\n\t"
+      "jmp *%[tmp]\n"
+      "30:\n\t"
+      "mov $0, %k[lo]\n\t"  // the last high half and both pending carries
+      "adcx %[lo], %[h1]\n\t"
+      "adox %[lo], %[h1]\n\t"
+      : [lo] "=&r"(lo), [h0] "=&r"(h0), [h1] "=&r"(h1), [tmp] "=&r"(tmp), [e] "+&r"(e), "+&c"(cnt)
+      : [a] "r"(a), [r] "r"(r), "d"(m)
+      : "cc", "memory");
+  return h1;
+}
+
+#undef LUMVAL_ADDMUL_SLOT
+#undef LUMVAL_ADDMUL_SLOTS
 
 }  // namespace lumval::words

@@ -589,10 +589,12 @@ struct X86 : Ref {
 // ---- BMI2 and ADX --------------------------------------------------------------
 
 // Out of line (words.cpp): r = a + b + c and r = a + b - c over two carry
-// chains (adox for b, adcx for c); the schoolbook rows of mul_basecase.
+// chains (adox for b, adcx for c); the schoolbook rows of mul_basecase;
+// r += a * m (n >= 1; Bmi2::addmul_1).
 u64 add_add_n_bmi2(u64 *r, const u64 *a, const u64 *b, const u64 *c, i64 n);
 u64 add_sub_n_bmi2(u64 *r, const u64 *a, const u64 *b, const u64 *c, i64 n);
 void mul_basecase_bmi2(u64 *r, const u64 *x, i64 nx, const u64 *y, i64 ny);
+u64 addmul_1_bmi2(u64 *r, const u64 *a, i64 n, u64 m);
 // The Toom passes over two carry chains (n >= 1); storage as in Ref.
 u64 sum_diff_n_bmi2(u64 *sum, u64 *diff, const u64 *a, const u64 *b, i64 n);
 u64 divexact_by_factor_bmi2(u64 *r, const u64 *a, i64 n, u64 d);
@@ -645,65 +647,12 @@ struct Bmi2 : X86 {
     return h;
   }
 
-  // mulx, adcx (low halves, carry flag) and adox (high halves, overflow
-  // flag), four words per turn; a first partial turn takes n mod 4 words,
-  // entered in the middle. Only lea, mov, mulx and jrcxz run between the
-  // additions, so both flags survive the loop. Short vectors take the plain
-  // loop.
-#define LUMVAL_ADDMUL_WORD(off, h_in, h_out)         \
-  "mov   " #off "(%[a],%%rcx,8), %[x]\n\t"            \
-  "mulx  %[x], %[lo], %[" #h_out "]\n\t"              \
-  "mov   " #off "(%[r],%%rcx,8), %[x]\n\t"            \
-  "adcx  %[lo], %[x]\n\t"                             \
-  "adox  %[" #h_in "], %[x]\n\t"                      \
-  "mov   %[x], " #off "(%[r],%%rcx,8)\n\t"
+  // A row of 32-word slots entered by a computed jump (words.cpp): one loop
+  // branch per 32 words. Short vectors take the plain loop.
   static u64 addmul_1(u64 *r, const u64 *a, i64 n, u64 m) {
     if (n < 4) return Ref::addmul_1(r, a, n, m);
-    // the loop indexes words 1 .. n of r - 1 and a - 1
-    u64 *const rb = r - 1;
-    const u64 *const ab = a - 1;
-    u64 j = static_cast<u64>(n), h, hi, lo, x;
-    __asm__ volatile(
-        "mov   %%ecx, %k[x]\n\t"
-        "neg   %k[x]\n\t"
-        "and   $3, %k[x]\n\t"  // words skipped in the first turn
-        "add   %[x], %%rcx\n\t"
-        "cmp   $2, %k[x]\n\t"
-        "je    12f\n\t"
-        "ja    13f\n\t"
-        "cmp   $1, %k[x]\n\t"
-        "je    11f\n\t"
-        "xor   %k[h], %k[h]\n\t"  // clears both flags
-        "xor   %k[hi], %k[hi]\n"
-        "20:\n\t" LUMVAL_ADDMUL_WORD(0, h, hi)
-        "21:\n\t" LUMVAL_ADDMUL_WORD(-8, hi, h)
-        "22:\n\t" LUMVAL_ADDMUL_WORD(-16, h, hi)
-        "23:\n\t" LUMVAL_ADDMUL_WORD(-24, hi, h)
-        "lea   -4(%%rcx), %%rcx\n\t"
-        "jrcxz 30f\n\t"
-        "jmp   20b\n"
-        "11:\n\t"
-        "xor   %k[h], %k[h]\n\t"
-        "xor   %k[hi], %k[hi]\n\t"
-        "jmp   21b\n"
-        "12:\n\t"
-        "xor   %k[h], %k[h]\n\t"
-        "xor   %k[hi], %k[hi]\n\t"
-        "jmp   22b\n"
-        "13:\n\t"
-        "xor   %k[h], %k[h]\n\t"
-        "xor   %k[hi], %k[hi]\n\t"
-        "jmp   23b\n"
-        "30:\n\t"
-        "mov   $0, %k[x]\n\t"  // the last high half and both pending carries
-        "adcx  %[x], %[h]\n\t"
-        "adox  %[x], %[h]"
-        : "+c"(j), [h] "=&r"(h), [hi] "=&r"(hi), [lo] "=&r"(lo), [x] "=&r"(x)
-        : [r] "r"(rb), [a] "r"(ab), "d"(m)
-        : "cc", "memory");
-    return h;
+    return addmul_1_bmi2(r, a, n, m);
   }
-#undef LUMVAL_ADDMUL_WORD
 
   // Short vectors (the fixed-size kernels) keep the unrolled chains.
   static u64 add_add_n(u64 *r, const u64 *a, const u64 *b, const u64 *c, i64 n) {

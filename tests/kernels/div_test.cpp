@@ -2,6 +2,8 @@
 #include <gmp.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "cpu_paths.h"
 #include "kernels/flavour.h"
 #include "kernels/words.h"
@@ -249,24 +251,73 @@ TEST(FloatDiv, SingleWord) {
   });
 }
 
-// Every set of word primitives gives the words and guard of the reference.
+// Every set of word primitives gives the words and guard of the reference
+// set, at every length class of the rows (their unrolled body takes 32 words
+// a pass), on random operands and on ones whose rows carry far: all-ones
+// divisors (the reciprocal estimate at every digit), quotients just above and
+// just below 1 (digits near 0, digits of 2^64 - 1 that may reach 2^64 once the
+// divisor shortens and carry into the words above).
 TEST(FloatDiv, CpuPathsAgree) {
   Rng rng(73);
-  for (int64_t n : {2, 3, 4, 5, 6, 7, 9, 17, 64, 301}) {
-    for (int rep = 0; rep < (n < 20 ? 300 : 20); ++rep) {
-      const Words a = rep & 1 ? structured_number(rng, n) : random_number(rng, n);
-      const Words b = rep & 2 ? structured_number(rng, n) : random_number(rng, n);
-      Words want(a.size());
-      lumval::force_cpu_path(lumval::CpuPath::reference);
-      const uint64_t gw = morvel_float_div(want.data(), a.data(), b.data(), n);
-      on_each_cpu_path([&] {
-        Words c(a.size());
-        const uint64_t g = morvel_float_div(c.data(), a.data(), b.data(), n);
-        ASSERT_EQ(c, want) << hex(a) << " / " << hex(b);
-        ASSERT_EQ(g, gw) << hex(a) << " / " << hex(b);
-      });
-      if (HasFatalFailure()) return;
+  const auto agree = [](const Words &a, const Words &b, int64_t n, int kind) {
+    Words want(a.size());
+    lumval::force_cpu_path(lumval::CpuPath::reference);
+    const uint64_t gw = morvel_float_div(want.data(), a.data(), b.data(), n);
+    on_each_cpu_path([&] {
+      Words c(a.size());
+      const uint64_t g = morvel_float_div(c.data(), a.data(), b.data(), n);
+      ASSERT_EQ(c, want) << "n=" << n << " kind=" << kind << " " << hex(a) << " / " << hex(b);
+      ASSERT_EQ(g, gw) << "n=" << n << " kind=" << kind;
+    });
+  };
+  for (int64_t n : {2, 3, 4, 5, 8, 16, 33, 100, 719, 720, 1022}) {
+    for (int kind = 0; kind < 5; ++kind) {
+      for (int rep = 0; rep < (n < 20 ? 60 : n < 200 ? 6 : 1); ++rep) {
+        Words a = random_number(rng, n), b = random_number(rng, n);
+        switch (kind) {
+          case 1:  // structured words
+            a = structured_number(rng, n);
+            b = structured_number(rng, n);
+            break;
+          case 2:  // b = 2 - 2^-64n: all ones
+            std::fill(b.begin() + 1, b.end(), kOnes);
+            if (rng() & 1) std::fill(a.begin() + 1, a.end(), kOnes - (rng() & 1));
+            break;
+          case 3:  // a = b (1 + tiny)
+          case 4:  // a = b (1 - tiny)
+            b[n] |= 8;
+            a = b;
+            a[0] += rng() % 3 - 1;
+            a[n] += kind == 3 ? 1 + rng() % 4 : -(1 + rng() % 4);
+            break;
+          default:
+            break;
+        }
+        agree(a, b, n, kind);
+        if (HasFatalFailure()) return;
+      }
     }
+  }
+  // a is b with its word d one lower: near the end of these divisions a digit
+  // reaches 2^64 and carries into the words above. b's words in a code:
+  // 0 = 2^63, 1 = 2^63 + 1, 2 = all ones, 3 = 0, 4 = 1, 5 = 2^63 - 1.
+  const struct {
+    int64_t d;
+    const char *b;
+  } carries[] = {
+      {15, "4225455343104351"},
+      {27, "322105223210505513253323003235303"},
+      {96, "3221121420333332425545454415011040204251511504452125220120012135311435252123454024445102255304434131"},
+  };
+  for (const auto &t : carries) {
+    const uint64_t code[] = {kHalfWord, kHalfWord + 1, kOnes, 0, 1, kHalfWord - 1};
+    const int64_t n = static_cast<int64_t>(std::strlen(t.b));
+    Words b(n + 1, kOne);
+    for (int64_t i = 1; i <= n; ++i) b[i] = code[t.b[i - 1] - '0'];
+    Words a = b;
+    a[t.d] -= 1;
+    agree(a, b, n, 5);
+    if (HasFatalFailure()) return;
   }
 }
 
