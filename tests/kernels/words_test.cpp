@@ -38,6 +38,37 @@ Words with_front(Rng &rng, const Words &w) {
   return f;
 }
 
+// W::addlsh_n against the expected result: in separate storage, with r = a
+// and with r = b.
+template <class W>
+void expect_addlsh(const Words &a, const Words &b, int64_t n, unsigned s, const Words &want, uint64_t cw) {
+  Words r(a.size()), ra = a, rb = b;
+  EXPECT_EQ(W::addlsh_n(r.data(), a.data(), b.data(), n, s), cw) << "n=" << n << " s=" << s;
+  EXPECT_EQ(W::addlsh_n(ra.data(), ra.data(), b.data(), n, s), cw);
+  EXPECT_EQ(W::addlsh_n(rb.data(), a.data(), rb.data(), n, s), cw);
+  EXPECT_EQ(r, want) << "n=" << n << " s=" << s;
+  EXPECT_EQ(ra, want) << "r = a, n=" << n << " s=" << s;
+  EXPECT_EQ(rb, want) << "r = b, n=" << n << " s=" << s;
+}
+
+// W::sum_diff_n against the expected sum and difference: in separate
+// storage, the sum over b and the difference over a, and the other way round.
+template <class W>
+void expect_sum_diff(const Words &a, const Words &b, int64_t n, const Words &ws, const Words &wd, uint64_t cw) {
+  Words sum(a.size()), diff(a.size());
+  EXPECT_EQ(W::sum_diff_n(sum.data(), diff.data(), a.data(), b.data(), n), cw) << "n=" << n;
+  EXPECT_EQ(sum, ws) << "n=" << n;
+  EXPECT_EQ(diff, wd) << "n=" << n;
+  Words pa = a, pb = b;
+  EXPECT_EQ(W::sum_diff_n(pb.data(), pa.data(), pa.data(), pb.data(), n), cw);
+  EXPECT_EQ(pb, ws) << "n=" << n;
+  EXPECT_EQ(pa, wd) << "n=" << n;
+  pa = a, pb = b;
+  EXPECT_EQ(W::sum_diff_n(pa.data(), pb.data(), pa.data(), pb.data(), n), cw);
+  EXPECT_EQ(pa, ws) << "n=" << n;
+  EXPECT_EQ(pb, wd) << "n=" << n;
+}
+
 // The single-word carries of the reference set, which every set shares: a
 // word added or subtracted at the last word equals the chain with a vector
 // holding that word, in separate storage and in place; the words above the
@@ -200,28 +231,11 @@ TYPED_TEST(WordsTest, ToomPasses) {
     for (int kind = 0; kind < 4; ++kind) {
       const Words a = operand(rng, n, kind), b = operand(rng, n, (kind + 1 + rng() % 3) % 4);
       for (unsigned s : {1u, 2u, 3u, 63u, static_cast<unsigned>(1 + rng() % 63)}) {
-        Words want(a.size()), r(a.size()), ra = a, rb = b;
-        const uint64_t cw = Ref::addlsh_n(want.data(), a.data(), b.data(), n, s);
-        ASSERT_EQ(W::addlsh_n(r.data(), a.data(), b.data(), n, s), cw) << "n=" << n << " s=" << s;
-        ASSERT_EQ(W::addlsh_n(ra.data(), ra.data(), b.data(), n, s), cw);
-        ASSERT_EQ(W::addlsh_n(rb.data(), a.data(), rb.data(), n, s), cw);
-        ASSERT_EQ(r, want) << "n=" << n << " s=" << s;
-        ASSERT_EQ(ra, want) << "r = a, n=" << n << " s=" << s;
-        ASSERT_EQ(rb, want) << "r = b, n=" << n << " s=" << s;
+        Words want(a.size());
+        expect_addlsh<W>(a, b, n, s, want, Ref::addlsh_n(want.data(), a.data(), b.data(), n, s));
       }
-      Words ws(a.size()), wd(a.size()), sum(a.size()), diff(a.size());
-      const uint64_t cw = Ref::sum_diff_n(ws.data(), wd.data(), a.data(), b.data(), n);
-      ASSERT_EQ(W::sum_diff_n(sum.data(), diff.data(), a.data(), b.data(), n), cw) << "n=" << n;
-      ASSERT_EQ(sum, ws) << "n=" << n;
-      ASSERT_EQ(diff, wd) << "n=" << n;
-      Words pa = a, pb = b;  // the sum over b, the difference over a, and the other way round
-      ASSERT_EQ(W::sum_diff_n(pb.data(), pa.data(), pa.data(), pb.data(), n), cw);
-      ASSERT_EQ(pb, ws);
-      ASSERT_EQ(pa, wd);
-      pa = a, pb = b;
-      ASSERT_EQ(W::sum_diff_n(pa.data(), pb.data(), pa.data(), pb.data(), n), cw);
-      ASSERT_EQ(pa, ws);
-      ASSERT_EQ(pb, wd);
+      Words ws(a.size()), wd(a.size());
+      expect_sum_diff<W>(a, b, n, ws, wd, Ref::sum_diff_n(ws.data(), wd.data(), a.data(), b.data(), n));
       if (n == 0) continue;
       for (uint64_t d : {uint64_t{3}, uint64_t{5}, uint64_t{15}, uint64_t{0xFFFFFFFF}, ~uint64_t{0}}) {
         Words q = a, m(a.size()), want(a.size()), r(a.size());
@@ -387,29 +401,12 @@ TEST(WordsRef, FusedPasses) {
       for (unsigned s : {1u, 2u, 3u, 63u}) {
         Words shifted(a.size()), want(a.size());
         const uint64_t out = n > 0 ? Ref::lshift(shifted.data(), b.data(), n, s) : 0;
-        const uint64_t cw = out + Ref::add_n(want.data(), a.data(), shifted.data(), n);
-        Words r(a.size()), ra = a, rb = b;
-        ASSERT_EQ(Ref::addlsh_n(r.data(), a.data(), b.data(), n, s), cw) << "n=" << n << " s=" << s;
-        ASSERT_EQ(Ref::addlsh_n(ra.data(), ra.data(), b.data(), n, s), cw);
-        ASSERT_EQ(Ref::addlsh_n(rb.data(), a.data(), rb.data(), n, s), cw);
-        ASSERT_EQ(r, want) << "n=" << n << " s=" << s;
-        ASSERT_EQ(ra, want) << "r = a, n=" << n << " s=" << s;
-        ASSERT_EQ(rb, want) << "r = b, n=" << n << " s=" << s;
+        expect_addlsh<Ref>(a, b, n, s, want, out + Ref::add_n(want.data(), a.data(), shifted.data(), n));
       }
-      Words sum(a.size()), diff(a.size()), ws(a.size()), wd(a.size());
+      Words ws(a.size()), wd(a.size());
       const uint64_t cw =
           2 * Ref::add_n(ws.data(), a.data(), b.data(), n) + Ref::sub_n(wd.data(), a.data(), b.data(), n);
-      ASSERT_EQ(Ref::sum_diff_n(sum.data(), diff.data(), a.data(), b.data(), n), cw) << "n=" << n;
-      ASSERT_EQ(sum, ws);
-      ASSERT_EQ(diff, wd);
-      Words pa = a, pb = b;  // the sum over b, the difference over a, and the other way round
-      ASSERT_EQ(Ref::sum_diff_n(pb.data(), pa.data(), pa.data(), pb.data(), n), cw);
-      ASSERT_EQ(pb, ws);
-      ASSERT_EQ(pa, wd);
-      pa = a, pb = b;
-      ASSERT_EQ(Ref::sum_diff_n(pa.data(), pb.data(), pa.data(), pb.data(), n), cw);
-      ASSERT_EQ(pa, ws);
-      ASSERT_EQ(pb, wd);
+      expect_sum_diff<Ref>(a, b, n, ws, wd, cw);
     }
   }
 }
