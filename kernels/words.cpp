@@ -1,5 +1,5 @@
 // The BMI2/ADX primitives too long to inline: the two-chain additions, the
-// schoolbook rows and the product-and-add row.
+// schoolbook rows, the product-and-add row and the two-chain Toom passes.
 #include "words.h"
 
 #define LUMVAL_STR2(x) #x
@@ -122,41 +122,37 @@ u64 add_sub_n_bmi2(u64 *r, const u64 *a, const u64 *b, const u64 *c, i64 n) {
 #undef LUMVAL_TWO_CHAIN_LOOP
 #undef LUMVAL_TWO_CHAIN_SLOT
 
-// The passes of the Toom interpolations over two carry chains, four words per
-// turn: a first partial turn takes n mod 4 words, entered in the middle, and
-// only mov, mulx, not, lea and jrcxz run between the additions, so both
-// flags survive the loop. Words are indexed 1 .. n from the operands' word
-// -1; each word is read before the same word of a result is written.
-#define LUMVAL_ENTER_TURN(clear) \
-  "mov   %%ecx, %k[x]\n\t"       \
-  "neg   %k[x]\n\t"              \
-  "and   $3, %k[x]\n\t"          \
-  "add   %[x], %%rcx\n\t"        \
-  "cmp   $2, %k[x]\n\t"          \
-  "je    12f\n\t"                \
-  "ja    13f\n\t"                \
-  "cmp   $1, %k[x]\n\t"          \
-  "je    11f\n\t" clear          \
-  "jmp   20f\n"                  \
-  "11:\n\t" clear                \
-  "jmp   21f\n"                  \
-  "12:\n\t" clear                \
-  "jmp   22f\n"                  \
+// The passes of the Toom evaluations and interpolations over two carry
+// chains, four words per turn: a first partial turn takes n mod 4 words,
+// entered in the middle, and only mov, mulx, not, lea and jrcxz run between
+// the additions, so both flags survive the loop. Words are indexed 1 .. n
+// from the operands' word -1; each word is read before the same word of a
+// result is written.
+// clang-format off
+#define LUMVAL_ENTER_TURN(clear)        \
+  "mov   %%ecx, %k[x]\n\t"              \
+  "neg   %k[x]\n\t"                     \
+  "and   $3, %k[x]\n\t"                 \
+  "add   %[x], %%rcx\n\t"               \
+  "cmp   $2, %k[x]\n\t"                 \
+  "je    12f\n\t"                       \
+  "ja    13f\n\t"                       \
+  "cmp   $1, %k[x]\n\t"                 \
+  "je    11f\n\t" clear "jmp   20f\n"   \
+  "11:\n\t" clear "jmp   21f\n"         \
+  "12:\n\t" clear "jmp   22f\n"         \
   "13:\n\t" clear "jmp   23f\n"
 
 // (a + b, a - b): the sum through OF (adox), the difference as a + ~b + 1
 // through CF (adcx, starting at 1).
-#define LUMVAL_SUM_DIFF_WORD(off) \
-  "mov   " #off                   \
-  "(%[a],%%rcx,8), %[x]\n\t"      \
-  "mov   " #off                   \
-  "(%[b],%%rcx,8), %[y]\n\t"      \
-  "mov   %[x], %[t]\n\t"          \
-  "adox  %[y], %[t]\n\t"          \
-  "not   %[y]\n\t"                \
-  "adcx  %[x], %[y]\n\t"          \
-  "mov   %[t], " #off             \
-  "(%[sum],%%rcx,8)\n\t"          \
+#define LUMVAL_SUM_DIFF_WORD(off)               \
+  "mov   " #off "(%[a],%%rcx,8), %[x]\n\t"      \
+  "mov   " #off "(%[b],%%rcx,8), %[y]\n\t"      \
+  "mov   %[x], %[t]\n\t"                        \
+  "adox  %[y], %[t]\n\t"                        \
+  "not   %[y]\n\t"                              \
+  "adcx  %[x], %[y]\n\t"                        \
+  "mov   %[t], " #off "(%[sum],%%rcx,8)\n\t"    \
   "mov   %[y], " #off "(%[diff],%%rcx,8)\n\t"
 u64 sum_diff_n_bmi2(u64 *sum, u64 *diff, const u64 *a, const u64 *b, i64 n) {
   u64 j = static_cast<u64>(n), x, y, t;
@@ -185,13 +181,11 @@ u64 sum_diff_n_bmi2(u64 *sum, u64 *diff, const u64 *a, const u64 *b, i64 n) {
 // the product's words through OF (mulx, adox), the difference as q + ~p + 1
 // through CF (adcx, starting at 1). Returns the word of q (2^64 - 1) - a m
 // above the n words of q: 0 when d divided a, else a nonzero word.
-#define LUMVAL_DIVEXACT_WORD(off, h_in, h_out)    \
-  "mulx  " #off "(%[a],%%rcx,8), %[x], %[" #h_out \
-  "]\n\t"                                         \
-  "adox  %[" #h_in                                \
-  "], %[x]\n\t"                                   \
-  "not   %[x]\n\t"                                \
-  "adcx  %[x], %[q]\n\t"                          \
+#define LUMVAL_DIVEXACT_WORD(off, h_in, h_out)              \
+  "mulx  " #off "(%[a],%%rcx,8), %[x], %[" #h_out "]\n\t"   \
+  "adox  %[" #h_in "], %[x]\n\t"                            \
+  "not   %[x]\n\t"                                          \
+  "adcx  %[x], %[q]\n\t"                                    \
   "mov   %[q], " #off "(%[r],%%rcx,8)\n\t"
 u64 divexact_by_factor_bmi2(u64 *r, const u64 *a, i64 n, u64 d) {
   u64 j = static_cast<u64>(n), x, h0, h1, q;
@@ -214,6 +208,7 @@ u64 divexact_by_factor_bmi2(u64 *r, const u64 *a, i64 n, u64 d) {
       : "cc", "memory");
   return q;
 }
+// clang-format on
 #undef LUMVAL_DIVEXACT_WORD
 #undef LUMVAL_ENTER_TURN
 
