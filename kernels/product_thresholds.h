@@ -18,7 +18,7 @@ inline constexpr std::int64_t kBaseSplitSquareWords = 36;
 inline constexpr std::int64_t kToom3Words = 150;
 
 // Exact products of this many words or more take Toom-4 (before Toom-3).
-inline constexpr std::int64_t kToom4Words = 900;
+inline constexpr std::int64_t kToom4Words = 700;
 
 // High-half sums of kMuldersWords columns or more take an exact square block
 // of kMuldersPercent per cent of their width and two triangles; narrower ones

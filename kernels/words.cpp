@@ -1,5 +1,5 @@
 // The BMI2/ADX primitives too long to inline: the two-chain additions, the
-// schoolbook rows and the product-and-add row.
+// schoolbook rows, the product-and-add row and the two-chain Toom passes.
 #include "words.h"
 
 #define LUMVAL_STR2(x) #x
@@ -206,6 +206,96 @@ u64 add_sub_n_bmi2(u64 *r, const u64 *a, const u64 *b, const u64 *c, i64 n) {
 #undef LUMVAL_TWO_CHAIN_LOOP
 #undef LUMVAL_TWO_CHAIN_SLOT
 #undef LUMVAL_ROWS_BODY
+
+// The passes of the Toom evaluations and interpolations over two carry
+// chains, four words per turn: a first partial turn takes n mod 4 words,
+// entered in the middle, and only mov, mulx, not, lea and jrcxz run between
+// the additions, so both flags survive the loop. Words are indexed 1 .. n
+// from the operands' word -1; each word is read before the same word of a
+// result is written.
+// clang-format off
+#define LUMVAL_ENTER_TURN(clear)        \
+  "mov   %%ecx, %k[x]\n\t"              \
+  "neg   %k[x]\n\t"                     \
+  "and   $3, %k[x]\n\t"                 \
+  "add   %[x], %%rcx\n\t"               \
+  "cmp   $2, %k[x]\n\t"                 \
+  "je    12f\n\t"                       \
+  "ja    13f\n\t"                       \
+  "cmp   $1, %k[x]\n\t"                 \
+  "je    11f\n\t" clear "jmp   20f\n"   \
+  "11:\n\t" clear "jmp   21f\n"         \
+  "12:\n\t" clear "jmp   22f\n"         \
+  "13:\n\t" clear "jmp   23f\n"
+
+// (a + b, a - b): the sum through OF (adox), the difference as a + ~b + 1
+// through CF (adcx, starting at 1).
+#define LUMVAL_SUM_DIFF_WORD(off)               \
+  "mov   " #off "(%[a],%%rcx,8), %[x]\n\t"      \
+  "mov   " #off "(%[b],%%rcx,8), %[y]\n\t"      \
+  "mov   %[x], %[t]\n\t"                        \
+  "adox  %[y], %[t]\n\t"                        \
+  "not   %[y]\n\t"                              \
+  "adcx  %[x], %[y]\n\t"                        \
+  "mov   %[t], " #off "(%[sum],%%rcx,8)\n\t"    \
+  "mov   %[y], " #off "(%[diff],%%rcx,8)\n\t"
+u64 sum_diff_n_bmi2(u64 *sum, u64 *diff, const u64 *a, const u64 *b, i64 n) {
+  u64 j = static_cast<u64>(n), x, y, t;
+  __asm__ volatile(
+      LUMVAL_ENTER_TURN("xor   %k[t], %k[t]\n\tstc\n\t")
+      "20:\n\t" LUMVAL_SUM_DIFF_WORD(0)
+      "21:\n\t" LUMVAL_SUM_DIFF_WORD(-8)
+      "22:\n\t" LUMVAL_SUM_DIFF_WORD(-16)
+      "23:\n\t" LUMVAL_SUM_DIFF_WORD(-24)
+      "lea   -4(%%rcx), %%rcx\n\t"
+      "jrcxz 30f\n\t"
+      "jmp   20b\n"
+      "30:\n\t"
+      "mov   $0, %k[x]\n\t"
+      "mov   $0, %k[y]\n\t"
+      "adcx  %[x], %[x]\n\t"  // CF: no borrow
+      "adox  %[y], %[y]"      // OF: the carry of the sum
+      : "+c"(j), [x] "=&r"(x), [y] "=&r"(y), [t] "=&r"(t)
+      : [a] "r"(a - 1), [b] "r"(b - 1), [sum] "r"(sum - 1), [diff] "r"(diff - 1)
+      : "cc", "memory");
+  return 2 * y + (1 - x);
+}
+#undef LUMVAL_SUM_DIFF_WORD
+
+// a / d as the running difference of the words of a * m, m = (2^64 - 1) / d:
+// the product's words through OF (mulx, adox), the difference as q + ~p + 1
+// through CF (adcx, starting at 1). Returns the word of q (2^64 - 1) - a m
+// above the n words of q: 0 when d divided a, else a nonzero word.
+#define LUMVAL_DIVEXACT_WORD(off, h_in, h_out)              \
+  "mulx  " #off "(%[a],%%rcx,8), %[x], %[" #h_out "]\n\t"   \
+  "adox  %[" #h_in "], %[x]\n\t"                            \
+  "not   %[x]\n\t"                                          \
+  "adcx  %[x], %[q]\n\t"                                    \
+  "mov   %[q], " #off "(%[r],%%rcx,8)\n\t"
+u64 divexact_by_factor_bmi2(u64 *r, const u64 *a, i64 n, u64 d) {
+  u64 j = static_cast<u64>(n), x, h0, h1, q;
+  __asm__ volatile(
+      LUMVAL_ENTER_TURN("xor   %k[h0], %k[h0]\n\txor   %k[h1], %k[h1]\n\txor   %k[q], %k[q]\n\tstc\n\t")
+      "20:\n\t" LUMVAL_DIVEXACT_WORD(0, h0, h1)
+      "21:\n\t" LUMVAL_DIVEXACT_WORD(-8, h1, h0)
+      "22:\n\t" LUMVAL_DIVEXACT_WORD(-16, h0, h1)
+      "23:\n\t" LUMVAL_DIVEXACT_WORD(-24, h1, h0)
+      "lea   -4(%%rcx), %%rcx\n\t"
+      "jrcxz 30f\n\t"
+      "jmp   20b\n"
+      "30:\n\t"
+      "mov   $0, %k[x]\n\t"  // the product's top word, subtracted once more
+      "adox  %[x], %[h0]\n\t"
+      "not   %[h0]\n\t"
+      "adcx  %[h0], %[q]"
+      : "+c"(j), [x] "=&r"(x), [h0] "=&r"(h0), [h1] "=&r"(h1), [q] "=&r"(q)
+      : [a] "r"(a - 1), [r] "r"(r - 1), "d"(kAllOnes / d)
+      : "cc", "memory");
+  return q;
+}
+// clang-format on
+#undef LUMVAL_DIVEXACT_WORD
+#undef LUMVAL_ENTER_TURN
 
 // r += a * m over n >= 1 words: one slot per word (mulx, adcx for the high
 // half of the word below, adox for r's word), a body of 32 slots entered at

@@ -596,6 +596,9 @@ u64 add_sub_n_bmi2(u64 *r, const u64 *a, const u64 *b, const u64 *c, i64 n);
 void mul_basecase_bmi2(u64 *r, const u64 *x, i64 nx, const u64 *y, i64 ny);
 u64 addmul_1_bmi2(u64 *r, const u64 *a, i64 n, u64 m);
 void sqr_basecase_bmi2(u64 *r, const u64 *x, i64 n);
+// The Toom passes over two carry chains (n >= 1); storage as in Ref.
+u64 sum_diff_n_bmi2(u64 *sum, u64 *diff, const u64 *a, const u64 *b, i64 n);
+u64 divexact_by_factor_bmi2(u64 *r, const u64 *a, i64 n, u64 d);
 
 struct Bmi2 : X86 {
   // mulx leaves the flags alone, so the adc chain runs through the products;
@@ -662,20 +665,33 @@ struct Bmi2 : X86 {
     return add_sub_n_bmi2(r, a, b, c, n);
   }
 
-  // One word of b shifted: (b[i] >> s) | (b[i-1] << (64 - s)) into t, with
-  // b[i] in `lo` and b[i-1] loaded into `hi`; the two parts share no bit, so
-  // lea joins them without touching the carry. Four words per turn.
-#define LUMVAL_SHR(lo, hi, off)          \
-  "mov   " off "(%[b],%[i],8), %[" hi "]\n\t" \
-  "shrx  %[s], %[" lo "], %[t]\n\t"      \
-  "shlx  %[ls], %[" hi "], %[u]\n\t"     \
+  // One word of b shifted, into t: right, (b[i] >> s) | (b[i-1] << (64 -
+  // s)) with b[i] in `lo` and b[i-1] loaded into `hi`; left, (b[i] << s) |
+  // (b[i+1] >> (64 - s)) with b[i+1] in `lo` and b[i] loaded into `hi`. The
+  // two parts share no bit, so lea joins them without touching the carry.
+  // `at` is the byte offset of word i.
+#define LUMVAL_SHR(lo, hi, at)                  \
+  "mov   " at "-8(%[b],%[i],8), %[" hi "]\n\t" \
+  "shrx  %[s], %[" lo "], %[t]\n\t"             \
+  "shlx  %[ls], %[" hi "], %[u]\n\t"            \
   "lea   (%[t],%[u]), %[t]\n\t"
-#define LUMVAL_SHR_ADC(lo, hi, off, at) \
-  LUMVAL_SHR(lo, hi, off) "adc   " at "(%[a],%[i],8), %[t]\n\tmov   %[t], " at "(%[r],%[i],8)\n\t"
-#define LUMVAL_SHR_SBB(lo, hi, off, at) \
-  LUMVAL_SHR(lo, hi, off) "mov   " at "(%[a],%[i],8), %[u]\n\tsbb   %[t], %[u]\n\tmov   %[u], " at "(%[r],%[i],8)\n\t"
-#define LUMVAL_SHIFTED_CHAIN(op)                                                                          \
-  u64 i = static_cast<u64>(n), blocks = i >> 2, rest = i, lo = b[n - 1], hi, t, u;                          \
+#define LUMVAL_SHL(lo, hi, at)                \
+  "mov   " at "(%[b],%[i],8), %[" hi "]\n\t" \
+  "shlx  %[s], %[" hi "], %[t]\n\t"           \
+  "shrx  %[ls], %[" lo "], %[u]\n\t"          \
+  "lea   (%[t],%[u]), %[t]\n\t"
+#define LUMVAL_SHR_ADC(lo, hi, at) \
+  LUMVAL_SHR(lo, hi, at) "adc   " at "(%[a],%[i],8), %[t]\n\tmov   %[t], " at "(%[r],%[i],8)\n\t"
+#define LUMVAL_SHL_ADC(lo, hi, at) \
+  LUMVAL_SHL(lo, hi, at) "adc   " at "(%[a],%[i],8), %[t]\n\tmov   %[t], " at "(%[r],%[i],8)\n\t"
+#define LUMVAL_SHR_SBB(lo, hi, at) \
+  LUMVAL_SHR(lo, hi, at) "mov   " at "(%[a],%[i],8), %[u]\n\tsbb   %[t], %[u]\n\tmov   %[u], " at "(%[r],%[i],8)\n\t"
+  // One adc (sbb) chain through the shifted words of b, four words per turn;
+  // `first` is the word held before the last word's (b[n-1] for a right
+  // shift, 0 for a left one), and `result` what is returned, from the carry
+  // out in `out` and the word last held in `lo` (b[0] for a left shift).
+#define LUMVAL_SHIFTED_CHAIN(op, first, result)                                                         \
+  u64 i = static_cast<u64>(n), blocks = i >> 2, rest = i, lo = first, hi, t, u;                             \
   const u64 s64 = s, ls64 = 64 - s;                                                                          \
   unsigned char out;                                                                                         \
   __asm__ volatile(                                                                                          \
@@ -683,7 +699,7 @@ struct Bmi2 : X86 {
       "bt    $0, %[cin]\n\t"                                                                                 \
       "jz    2f\n"                                                                                           \
       "1:\n\t"                                                                                               \
-      "lea   -1(%[i]), %[i]\n\t" op("lo", "hi", "-8", "") "mov   %[hi], %[lo]\n\t"                            \
+      "lea   -1(%[i]), %[i]\n\t" op("lo", "hi", "") "mov   %[hi], %[lo]\n\t"                                  \
       "dec   %[rest]\n\t"                                                                                    \
       "jnz   1b\n"                                                                                           \
       "2:\n\t" /* jrcxz reaches 127 bytes only: a jump pair around the long body */                        \
@@ -692,8 +708,8 @@ struct Bmi2 : X86 {
       "5:\n\t"                                                                                               \
       "jmp   4f\n"                                                                                           \
       "3:\n\t"                                                                                               \
-      "lea   -4(%[i]), %[i]\n\t" op("lo", "hi", "16", "24") op("hi", "lo", "8", "16") op("lo", "hi", "", "8") \
-          op("hi", "lo", "-8", "")                                                                           \
+      "lea   -4(%[i]), %[i]\n\t" op("lo", "hi", "24") op("hi", "lo", "16") op("lo", "hi", "8")                \
+          op("hi", "lo", "")                                                                                 \
       "dec   %[blocks]\n\t"                                                                                  \
       "jnz   3b\n"                                                                                           \
       "4:\n\t"                                                                                               \
@@ -702,26 +718,43 @@ struct Bmi2 : X86 {
         [u] "=&r"(u), [out] "=&q"(out)                                                                       \
       : [a] "r"(a), [b] "r"(b), [r] "r"(r), [cin] "r"(cin), [s] "r"(s64), [ls] "r"(ls64)                     \
       : "cc", "memory");                                                                                     \
-  return out;
+  return result;
 
   static u64 add_rsh_n(u64 *r, const u64 *a, const u64 *b, i64 n, unsigned s, u64 cin) {
     if (n <= 0) return cin;
-    LUMVAL_SHIFTED_CHAIN(LUMVAL_SHR_ADC)
+    LUMVAL_SHIFTED_CHAIN(LUMVAL_SHR_ADC, b[n - 1], out)
   }
   static u64 sub_rsh_n(u64 *r, const u64 *a, const u64 *b, i64 n, unsigned s, u64 bin) {
     if (n <= 0) return bin;
     const u64 cin = bin;
-    LUMVAL_SHIFTED_CHAIN(LUMVAL_SHR_SBB)
+    LUMVAL_SHIFTED_CHAIN(LUMVAL_SHR_SBB, b[n - 1], out)
+  }
+  // r = a + (b << s): the word of b below word i is held, word i is read
+  // before r[i] is written, so r may be a or b.
+  static u64 addlsh_n(u64 *r, const u64 *a, const u64 *b, i64 n, unsigned s) {
+    if (n <= 0) return 0;
+    const u64 cin = 0;
+    LUMVAL_SHIFTED_CHAIN(LUMVAL_SHL_ADC, 0, (lo >> ls64) + out)
   }
 #undef LUMVAL_SHIFTED_CHAIN
 #undef LUMVAL_SHR_SBB
+#undef LUMVAL_SHL_ADC
 #undef LUMVAL_SHR_ADC
+#undef LUMVAL_SHL
 #undef LUMVAL_SHR
 
   static void mul_basecase(u64 *r, const u64 *x, i64 nx, const u64 *y, i64 ny) {
     mul_basecase_bmi2(r, x, nx, y, ny);
   }
   static void sqr_basecase(u64 *r, const u64 *x, i64 n) { sqr_basecase_bmi2(r, x, n); }
+
+  static u64 sum_diff_n(u64 *sum, u64 *diff, const u64 *a, const u64 *b, i64 n) {
+    return n > 0 ? sum_diff_n_bmi2(sum, diff, a, b, n) : 0;
+  }
+  static u64 divexact_by_factor(u64 *r, const u64 *a, i64 n, u64 d) {
+    return n > 0 ? divexact_by_factor_bmi2(r, a, n, d) : 0;
+  }
+  static u64 divexact_by3(u64 *r, const u64 *a, i64 n) { return divexact_by_factor(r, a, n, 3); }
 };
 
 // clang-format on

@@ -38,6 +38,37 @@ Words with_front(Rng &rng, const Words &w) {
   return f;
 }
 
+// W::addlsh_n against the expected result: in separate storage, with r = a
+// and with r = b.
+template <class W>
+void expect_addlsh(const Words &a, const Words &b, int64_t n, unsigned s, const Words &want, uint64_t cw) {
+  Words r(a.size()), ra = a, rb = b;
+  EXPECT_EQ(W::addlsh_n(r.data(), a.data(), b.data(), n, s), cw) << "n=" << n << " s=" << s;
+  EXPECT_EQ(W::addlsh_n(ra.data(), ra.data(), b.data(), n, s), cw);
+  EXPECT_EQ(W::addlsh_n(rb.data(), a.data(), rb.data(), n, s), cw);
+  EXPECT_EQ(r, want) << "n=" << n << " s=" << s;
+  EXPECT_EQ(ra, want) << "r = a, n=" << n << " s=" << s;
+  EXPECT_EQ(rb, want) << "r = b, n=" << n << " s=" << s;
+}
+
+// W::sum_diff_n against the expected sum and difference: in separate
+// storage, the sum over b and the difference over a, and the other way round.
+template <class W>
+void expect_sum_diff(const Words &a, const Words &b, int64_t n, const Words &ws, const Words &wd, uint64_t cw) {
+  Words sum(a.size()), diff(a.size());
+  EXPECT_EQ(W::sum_diff_n(sum.data(), diff.data(), a.data(), b.data(), n), cw) << "n=" << n;
+  EXPECT_EQ(sum, ws) << "n=" << n;
+  EXPECT_EQ(diff, wd) << "n=" << n;
+  Words pa = a, pb = b;
+  EXPECT_EQ(W::sum_diff_n(pb.data(), pa.data(), pa.data(), pb.data(), n), cw);
+  EXPECT_EQ(pb, ws) << "n=" << n;
+  EXPECT_EQ(pa, wd) << "n=" << n;
+  pa = a, pb = b;
+  EXPECT_EQ(W::sum_diff_n(pa.data(), pb.data(), pa.data(), pb.data(), n), cw);
+  EXPECT_EQ(pa, ws) << "n=" << n;
+  EXPECT_EQ(pb, wd) << "n=" << n;
+}
+
 // The single-word carries of the reference set, which every set shares: a
 // word added or subtracted at the last word equals the chain with a vector
 // holding that word, in separate storage and in place; the words above the
@@ -188,6 +219,46 @@ TYPED_TEST(WordsTest, ShiftedChains) {
   }
 }
 
+// The passes of the Toom evaluations and interpolations against the
+// reference set: r = a + (b << s), the sum and difference in one pass, each
+// also with the results over the operands, and the exact divisions by
+// factors of 2^64 - 1 (in place too; an inexact dividend reports a nonzero
+// word).
+TYPED_TEST(WordsTest, ToomPasses) {
+  using W = TypeParam;
+  Rng rng(6);
+  for (int64_t n : lengths()) {
+    for (int kind = 0; kind < 4; ++kind) {
+      const Words a = operand(rng, n, kind), b = operand(rng, n, (kind + 1 + rng() % 3) % 4);
+      for (unsigned s : {1u, 2u, 3u, 63u, static_cast<unsigned>(1 + rng() % 63)}) {
+        Words want(a.size());
+        expect_addlsh<W>(a, b, n, s, want, Ref::addlsh_n(want.data(), a.data(), b.data(), n, s));
+      }
+      Words ws(a.size()), wd(a.size());
+      expect_sum_diff<W>(a, b, n, ws, wd, Ref::sum_diff_n(ws.data(), wd.data(), a.data(), b.data(), n));
+      if (n == 0) continue;
+      for (uint64_t d : {uint64_t{3}, uint64_t{5}, uint64_t{15}, uint64_t{0xFFFFFFFF}, ~uint64_t{0}}) {
+        Words q = a, m(a.size()), want(a.size()), r(a.size());
+        q[0] = (q[0] >> 1) / d;  // d q fits in n words
+        ASSERT_EQ(Ref::mul_1(m.data(), q.data(), n, d), 0u);
+        const auto divide = [d](auto set, uint64_t *r, const uint64_t *x, int64_t n) {
+          using S = decltype(set);
+          return d == 3 ? S::divexact_by3(r, x, n) : S::divexact_by_factor(r, x, n, d);
+        };
+        ASSERT_EQ(divide(Ref{}, want.data(), m.data(), n), 0u);
+        ASSERT_EQ(divide(W{}, r.data(), m.data(), n), 0u) << "n=" << n << " d=" << d;
+        ASSERT_EQ(r, want) << "n=" << n << " d=" << d;
+        ASSERT_EQ(r, q) << "n=" << n << " d=" << d;
+        m.back() ^= 1;  // one away from a multiple of d
+        ASSERT_NE(divide(W{}, r.data(), m.data(), n), 0u) << "n=" << n << " d=" << d;
+        m.back() ^= 1;
+        ASSERT_EQ(divide(W{}, m.data(), m.data(), n), 0u);
+        ASSERT_EQ(m, q) << "in place, n=" << n << " d=" << d;
+      }
+    }
+  }
+}
+
 TYPED_TEST(WordsTest, ProductsByAWord) {
   using W = TypeParam;
   Rng rng(3);
@@ -330,29 +401,12 @@ TEST(WordsRef, FusedPasses) {
       for (unsigned s : {1u, 2u, 3u, 63u}) {
         Words shifted(a.size()), want(a.size());
         const uint64_t out = n > 0 ? Ref::lshift(shifted.data(), b.data(), n, s) : 0;
-        const uint64_t cw = out + Ref::add_n(want.data(), a.data(), shifted.data(), n);
-        Words r(a.size()), ra = a, rb = b;
-        ASSERT_EQ(Ref::addlsh_n(r.data(), a.data(), b.data(), n, s), cw) << "n=" << n << " s=" << s;
-        ASSERT_EQ(Ref::addlsh_n(ra.data(), ra.data(), b.data(), n, s), cw);
-        ASSERT_EQ(Ref::addlsh_n(rb.data(), a.data(), rb.data(), n, s), cw);
-        ASSERT_EQ(r, want) << "n=" << n << " s=" << s;
-        ASSERT_EQ(ra, want) << "r = a, n=" << n << " s=" << s;
-        ASSERT_EQ(rb, want) << "r = b, n=" << n << " s=" << s;
+        expect_addlsh<Ref>(a, b, n, s, want, out + Ref::add_n(want.data(), a.data(), shifted.data(), n));
       }
-      Words sum(a.size()), diff(a.size()), ws(a.size()), wd(a.size());
+      Words ws(a.size()), wd(a.size());
       const uint64_t cw =
           2 * Ref::add_n(ws.data(), a.data(), b.data(), n) + Ref::sub_n(wd.data(), a.data(), b.data(), n);
-      ASSERT_EQ(Ref::sum_diff_n(sum.data(), diff.data(), a.data(), b.data(), n), cw) << "n=" << n;
-      ASSERT_EQ(sum, ws);
-      ASSERT_EQ(diff, wd);
-      Words pa = a, pb = b;  // the sum over b, the difference over a, and the other way round
-      ASSERT_EQ(Ref::sum_diff_n(pb.data(), pa.data(), pa.data(), pb.data(), n), cw);
-      ASSERT_EQ(pb, ws);
-      ASSERT_EQ(pa, wd);
-      pa = a, pb = b;
-      ASSERT_EQ(Ref::sum_diff_n(pa.data(), pb.data(), pa.data(), pb.data(), n), cw);
-      ASSERT_EQ(pa, ws);
-      ASSERT_EQ(pb, wd);
+      expect_sum_diff<Ref>(a, b, n, ws, wd, cw);
     }
   }
 }
