@@ -347,14 +347,19 @@ void square_block(u64 *r, i64 o, const u64 *x, const u64 *y, i64 p, i64 k) {
   }
 }
 
+// Whether a block of p words can open the high-half sum of column bound k:
+// it covers half the sum (2p >= k + 2), leaves a triangle (p <= k) and has
+// the scratch of one rectangle.
+constexpr bool block_fits(i64 k, i64 p) { return 2 * p >= k + 2 && p <= k && p <= kRectangleWords; }
+
 // The block size p of the high-half sum for column bound k, of two operands
 // or of one by itself: 0 for the split into halves below kMuldersWords
 // (kMuldersSquareWords) columns, else share_words at kMuldersPercent
-// (kMuldersSquarePercent), where it has 2p >= k + 2 and p <= k (else 0).
+// (kMuldersSquarePercent) where that block fits (else 0).
 constexpr i64 block_words(i64 k, bool square = false) {
   if (k + 1 < (square ? kMuldersSquareWords : kMuldersWords)) return 0;
   const i64 p = share_words(k, square ? kMuldersSquarePercent : kMuldersPercent);
-  return 2 * p >= k + 2 && p <= k ? p : 0;
+  return block_fits(k, p) ? p : 0;
 }
 
 // r[o .. o+k+1] = the high-half sum of x[0 .. nx-1] and y[0 .. ny-1]; with
@@ -474,7 +479,7 @@ void toom4_product(u64 *ws, const u64 *x, const u64 *y, i64 s) {
 
 template <class W>
 void high_half_split(u64 *t, const u64 *x, const u64 *y, i64 n, i64 k, i64 p) {
-  if (2 * p < k + 2 || p > k || p > kRectangleWords) p = 0;
+  if (!block_fits(k, p)) p = 0;
   if (x == y && k + 1 > kFixedKernelWords) {
     half_square<W>(t, x, n, k, p);
     return;
