@@ -354,11 +354,11 @@ constexpr bool block_fits(i64 k, i64 p) { return 2 * p >= k + 2 && p <= k && p <
 
 // The block size p of the high-half sum for column bound k, of two operands
 // or of one by itself: 0 for the split into halves below kMuldersWords
-// (kMuldersSquareWords) columns, else share_words at kMuldersPercent
-// (kMuldersSquarePercent) where that block fits (else 0).
+// (kMuldersSquareWords) columns, else share_words at the band's share where
+// that block fits (else 0).
 constexpr i64 block_words(i64 k, bool square = false) {
   if (k + 1 < (square ? kMuldersSquareWords : kMuldersWords)) return 0;
-  const i64 p = share_words(k, square ? kMuldersSquarePercent : kMuldersPercent);
+  const i64 p = share_words(k, mulders_percent(k, square));
   return block_fits(k, p) ? p : 0;
 }
 
