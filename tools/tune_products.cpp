@@ -193,17 +193,12 @@ int main(int argc, char **argv) {
       std::fprintf(stderr, "  from %lld columns: %lld%%\n", static_cast<long long>(kMuldersBandWords[band]),
                    static_cast<long long>(percent[square][band]));
     }
-    const auto band_percent = [&](int64_t c) {
-      int64_t band = 0;
-      while (band + 1 < kMuldersBands && kMuldersBandWords[band + 1] <= c) ++band;
-      return percent[square][band];
-    };
     std::fprintf(stderr, "high-half %s: halves (first) or the band's block (second)\n", what);
     std::vector<int64_t> columns;
     for (int64_t c = 17; c < 240; c += 8) columns.push_back(c);
     for (int64_t c = 240; c <= kMaxColumns; c += 40) columns.push_back(c);
     words[square] = crossover(columns, [&](int64_t c) {
-      const auto t = half_times(c - 1, {0, share_words(c - 1, band_percent(c))}, square != 0);
+      const auto t = half_times(c - 1, {0, share_words(c - 1, percent[square][mulders_band(c)])}, square != 0);
       std::fprintf(stderr, "    %lld: halves %.0f ns, block %.0f ns\n", static_cast<long long>(c), t[0], t[1]);
       return t[1] < t[0];
     });
