@@ -20,6 +20,11 @@ inline constexpr std::int64_t kToom3Words = 150;
 // Exact products of this many words or more take Toom-4 (before Toom-3).
 inline constexpr std::int64_t kToom4Words = 700;
 
+// Exact products of this many words or more take Toom-6, and Toom-8 (before
+// the methods above).
+inline constexpr std::int64_t kToom6Words = 100000;
+inline constexpr std::int64_t kToom8Words = 100000;
+
 // High-half sums of kMuldersWords columns or more take an exact square block
 // of kMuldersPercent per cent of their width and two triangles; narrower ones
 // split into halves. The same for a square, with its own figures.

@@ -446,6 +446,24 @@ struct Ref {
     }
     return h;
   }
+
+  // r = a / d for any odd d, from the last word up with the inverse of d
+  // modulo 2^64: each quotient word is the running remainder times the
+  // inverse, and the high word of its product with d is borrowed onward.
+  // Returns 0 when d divided a (else a nonzero word). r may be a. Where a
+  // only stands for a value modulo B^n (a two's complement one), r is that
+  // value divided by d, modulo B^n.
+  static u64 divexact_by_odd(u64 *r, const u64 *a, i64 n, u64 d) {
+    u64 inv = (3 * d) ^ 2;  // right in 5 bits; each step doubles them
+    for (int i = 0; i < 4; ++i) inv *= 2 - d * inv;
+    u64 c = 0;
+    for (i64 i = n - 1; i >= 0; --i) {
+      const u64 x = a[i], borrow = x < c ? 1u : 0u, q = (x - c) * inv;
+      r[i] = q;
+      c = static_cast<u64>((static_cast<u128>(q) * d) >> 64) + borrow;
+    }
+    return c;
+  }
 };
 
 // The assembly blocks below are laid out by hand.
