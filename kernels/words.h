@@ -617,6 +617,8 @@ void sqr_basecase_bmi2(u64 *r, const u64 *x, i64 n);
 // The Toom passes over two carry chains (n >= 1); storage as in Ref.
 u64 sum_diff_n_bmi2(u64 *sum, u64 *diff, const u64 *a, const u64 *b, i64 n);
 u64 divexact_by_factor_bmi2(u64 *r, const u64 *a, i64 n, u64 d);
+// r -= a * m (n >= 1; Bmi2::submul_1), in the slots of addmul_1_bmi2.
+u64 submul_1_bmi2(u64 *r, const u64 *a, i64 n, u64 m);
 
 struct Bmi2 : X86 {
   // mulx leaves the flags alone, so the adc chain runs through the products;
@@ -773,6 +775,10 @@ struct Bmi2 : X86 {
     return n > 0 ? divexact_by_factor_bmi2(r, a, n, d) : 0;
   }
   static u64 divexact_by3(u64 *r, const u64 *a, i64 n) { return divexact_by_factor(r, a, n, 3); }
+  static u64 submul_1(u64 *r, const u64 *a, i64 n, u64 m) {
+    if (n < 4) return Ref::submul_1(r, a, n, m);
+    return submul_1_bmi2(r, a, n, m);
+  }
 };
 
 // clang-format on
