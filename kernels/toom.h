@@ -396,13 +396,20 @@ LUMVAL_ALWAYS_INLINE void add_shifted(u64 *d, i64 k, const u64 *v, i64 m, unsign
 // the operand x, each weighted by its power of 2^e (scaled for e < 0).
 template <class W, int R>
 void weighted_sum(u64 *d, const u64 *x, Split p, int e, int first, int step) {
-  words::fill(d, p.k + 1, 0);
-  for (int i = first; i < R; i += step) {
-    const unsigned sh = static_cast<unsigned>(e >= 0 ? e * i : -e * (R - 1 - i));
+  const auto shift = [e](int i) { return static_cast<unsigned>(e >= 0 ? e * i : -e * (R - 1 - i)); };
+  const auto piece = [x, p](int i) { return x + p.t + (R - 2 - i) * p.k; };  // below the top one
+  const unsigned sh = shift(first);
+  if (sh == 0) {
+    d[0] = 0;
+    words::copy(d + 1, piece(first), p.k);
+  } else {
+    d[0] = W::lshift(d + 1, piece(first), p.k, sh);
+  }
+  for (int i = first + step; i < R; i += step) {
     if (i == R - 1) {
-      add_shifted<W>(d, p.k, x, p.t, sh);
+      add_shifted<W>(d, p.k, x, p.t, shift(i));
     } else {
-      add_shifted<W>(d, p.k, x + p.t + (R - 2 - i) * p.k, p.k, sh);
+      add_shifted<W>(d, p.k, piece(i), p.k, shift(i));
     }
   }
 }
