@@ -171,11 +171,12 @@ void engine_or_word(u64 *ws, const u64 *x, const u64 *y, i64 s);
 template <class W, int D>
 void exact(u64 *ws, const u64 *x, const u64 *y, i64 s) {
   if constexpr (D > 0) {
-    if (s >= kToom8Words) {
+    const bool sqr = x == y;
+    if (s >= (sqr ? kToom8SquareWords : kToom8Words)) {
       toom::toom_r<W, 8, exact<W, D - 1>>(ws, x, y, s);
       return;
     }
-    if (s >= kToom6Words) {
+    if (s >= (sqr ? kToom6SquareWords : kToom6Words)) {
       toom::toom_r<W, 6, exact<W, D - 1>>(ws, x, y, s);
       return;
     }

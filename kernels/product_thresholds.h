@@ -21,9 +21,11 @@ inline constexpr std::int64_t kToom3Words = 150;
 inline constexpr std::int64_t kToom4Words = 700;
 
 // Exact products of this many words or more take Toom-6, and Toom-8 (before
-// the methods above).
-inline constexpr std::int64_t kToom6Words = 100000;
-inline constexpr std::int64_t kToom8Words = 100000;
+// the methods above); squares from their own sizes.
+inline constexpr std::int64_t kToom6Words = 900;
+inline constexpr std::int64_t kToom8Words = 1500;
+inline constexpr std::int64_t kToom6SquareWords = 1300;
+inline constexpr std::int64_t kToom8SquareWords = 1099511627776;
 
 // High-half sums of kMuldersWords columns or more take an exact square block
 // of kMuldersPercent per cent of their width and two triangles; narrower ones

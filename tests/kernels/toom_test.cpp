@@ -15,7 +15,9 @@
 using namespace lvtest;
 using lumval::kToom3Words;
 using lumval::kToom4Words;
+using lumval::kToom6SquareWords;
 using lumval::kToom6Words;
+using lumval::kToom8SquareWords;
 using lumval::kToom8Words;
 using lumval::detail::engine_workspace_words;
 using lumval::detail::exact_workspace_words;
@@ -78,12 +80,12 @@ void on_top(uint64_t *ws, const uint64_t *x, const uint64_t *y, int64_t s) {
 }
 
 // The sizes around which each method and each level of it first applies:
-// Toom-3 on top from kToom3Words, Toom-4, -6 and -8 from theirs; the middle
-// sub-products (ceil(s/r) + 1 words for Toom-r) take them a level down, the
-// outer ones a little later.
+// Toom-3 on top from kToom3Words, Toom-4, -6 and -8 from theirs (products and
+// squares); the middle sub-products (ceil(s/r) + 1 words for Toom-r) take
+// them a level down, the outer ones a little later.
 std::vector<int64_t> level_starts() {
   std::vector<int64_t> starts, sizes;
-  for (int64_t t : {kToom3Words, kToom4Words, kToom6Words, kToom8Words}) {
+  for (int64_t t : {kToom3Words, kToom4Words, kToom6Words, kToom8Words, kToom6SquareWords, kToom8SquareWords}) {
     starts.push_back(t);
     for (int64_t r : {3, 4, 6, 8}) starts.push_back(r * (t - 2) + 1);  // Toom-r's middle pieces reach t
   }
