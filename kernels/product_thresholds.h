@@ -28,4 +28,12 @@ inline constexpr std::int64_t kMuldersPercent = 65;
 inline constexpr std::int64_t kMuldersSquareWords = 720;
 inline constexpr std::int64_t kMuldersSquarePercent = 60;
 
+// The exact kernels of numbers and fixed-point arrays read their words off a
+// high-half sum from kShortProductWords words up, where it proves them, with
+// a top block of kShortPercent (kShortSquarePercent for a square) per cent of
+// its width.
+inline constexpr std::int64_t kShortProductWords = 80;
+inline constexpr std::int64_t kShortPercent = 80;
+inline constexpr std::int64_t kShortSquarePercent = 65;
+
 }  // namespace lumval
