@@ -505,17 +505,20 @@ void high_half_product(u64 *t, const u64 *x, const u64 *y, i64 n, i64 k) {
 
 void exact_product(u64 *ws, const u64 *x, const u64 *y, i64 s) { LUMVAL_WITH_WORDS(exact_product, ws, x, y, s); }
 
-#define LUMVAL_INSTANTIATE(W)                                                       \
-  template void engine_product<W>(u64 *, const u64 *, const u64 *, i64);            \
-  template void high_half_product<W>(u64 *, const u64 *, const u64 *, i64, i64);    \
-  template void exact_product<W>(u64 *, const u64 *, const u64 *, i64);             \
-  template void toom3_product<W>(u64 *, const u64 *, const u64 *, i64);             \
-  template void toom4_product<W>(u64 *, const u64 *, const u64 *, i64);             \
-  template void high_half_split<W>(u64 *, const u64 *, const u64 *, i64, i64, i64); \
-  template void high_half_block<W>(u64 *, const u64 *, const u64 *, i64, i64, i64);
+#define LUMVAL_INSTANTIATE(W)                                                    \
+  template void engine_product<W>(u64 *, const u64 *, const u64 *, i64);         \
+  template void high_half_product<W>(u64 *, const u64 *, const u64 *, i64, i64); \
+  template void exact_product<W>(u64 *, const u64 *, const u64 *, i64);          \
+  template void toom3_product<W>(u64 *, const u64 *, const u64 *, i64);          \
+  template void toom4_product<W>(u64 *, const u64 *, const u64 *, i64);          \
+  template void high_half_split<W>(u64 *, const u64 *, const u64 *, i64, i64, i64);
 LUMVAL_INSTANTIATE(words::Ref)
 LUMVAL_INSTANTIATE(words::X86)
 LUMVAL_INSTANTIATE(words::Bmi2)
 #undef LUMVAL_INSTANTIATE
+
+template void high_half_block<words::Ref>(u64 *, const u64 *, const u64 *, i64, i64, i64);
+template void high_half_block<words::X86>(u64 *, const u64 *, const u64 *, i64, i64, i64);
+template void high_half_block<words::Bmi2>(u64 *, const u64 *, const u64 *, i64, i64, i64);
 
 }  // namespace lumval::detail

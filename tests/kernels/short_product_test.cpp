@@ -2,6 +2,8 @@
 // proves them: for every kind of operand they give the words of the full
 // exact product, and the short product by itself proves exactly the cases it
 // should (the rest fall back to the full product).
+#include "kernels/short_product.h"
+
 #include <gmp.h>
 #include <gtest/gtest.h>
 
@@ -11,7 +13,6 @@
 
 #include "cpu_paths.h"
 #include "kernels/product_thresholds.h"
-#include "kernels/short_product.h"
 #include "lumval.h"
 #include "oracle.h"
 #include "stack_use.h"
@@ -102,10 +103,9 @@ const std::vector<Kind> &kinds() {
        [](Rng &r, int64_t n, Words &x, Words &y) { x = Words(static_cast<size_t>(n), 0), y = random_words(r, n, n); },
        true, true},
       {"one word by n",
-       [](Rng &r, int64_t n, Words &x, Words &y) { x = random_words(r, n, 1), y = random_words(r, n, n); }, true,
-       true},
-      {"3 by 5 words", [](Rng &r, int64_t n, Words &x, Words &y) { x = random_words(r, n, 3), y = random_words(r, n, 5); },
-       true, true},
+       [](Rng &r, int64_t n, Words &x, Words &y) { x = random_words(r, n, 1), y = random_words(r, n, n); }, true, true},
+      {"3 by 5 words",
+       [](Rng &r, int64_t n, Words &x, Words &y) { x = random_words(r, n, 3), y = random_words(r, n, 5); }, true, true},
       {"halves",
        [](Rng &r, int64_t n, Words &x, Words &y) {
          x = random_words(r, n, (n + 2) / 2), y = random_words(r, n, (n + 3) / 2);
