@@ -22,13 +22,13 @@ LUMVAL_ALWAYS_INLINE u64 finish(u64 *c, u64 *p, i64 n, bool up) {
   return p[0];
 }
 
-// The rounding from the short product, where it decides it. With the words
-// below the result zero (exact), the word below rounds by itself; from a
-// close sum p[n+1] lies in [t[n+1], t[n+1] + slack]: above one half it
-// rounds up, and so at one half with p[n] odd (a tie or above it); wholly
-// below one half it does not; anything else is left undecided. False, with
-// nothing written, there. A frame of its own, gone before the full product's
-// workspace is taken.
+// The rounding from the short product, where it decides it: from exact
+// words as the full product rounds; from a close sum, where p[n+1] lies in
+// [t[n+1], t[n+1] + slack], up when t[n+1] is above one half, and so at one
+// half with p[n] odd (a tie or above it), not when t[n+1] + slack is below
+// one half; anything else is left undecided. False, with nothing written,
+// there. A frame of its own, gone before the full product's workspace is
+// taken.
 template <class W>
 [[gnu::noinline]] bool short_mul(u64 *c, const u64 *a, const u64 *b, i64 n, u64 *top) {
   u64 t[short_top_words(n)];
@@ -36,7 +36,7 @@ template <class W>
   if (st.kind == Top::unknown) return false;
   const u64 below = t[n + 1];
   const bool odd = (t[n] & 1u) != 0;
-  bool up = exact_rounds_up(below, false, odd);
+  const bool up = exact_rounds_up(below, st.rest, odd);
   if (st.kind == Top::close && !up && below + st.slack >= kHalf) return false;
   *top = finish<W>(c, t, n, up);
   return true;

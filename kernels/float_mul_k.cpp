@@ -32,14 +32,14 @@ LUMVAL_ALWAYS_INLINE u64 finish(u64 *c, const u64 *a, const u64 *b, u64 *p, i64 
 
 // The words from the short product, where it proves them: p[0 .. n] and
 // whether a word below is nonzero, which a close sum proves only through a
-// nonzero last word. False, with nothing written, elsewhere. A frame of its
+// nonzero word n + 1. False, with nothing written, elsewhere. A frame of its
 // own, gone before the full product's workspace is taken.
 template <class W>
 [[gnu::noinline]] bool short_mul(u64 *c, const u64 *a, const u64 *b, i64 n, u64 *g) {
   u64 t[short_top_words(n)];
   const ShortTop top = short_top<W>(t, a + 1, b + 1, n);
   if (top.kind == Top::unknown || (top.kind == Top::close && t[n + 1] == 0)) return false;
-  *g = finish<W>(c, a, b, t, n, t[n + 1] != 0);
+  *g = finish<W>(c, a, b, t, n, t[n + 1] != 0 || top.rest);
   return true;
 }
 

@@ -69,21 +69,25 @@ template <class W>
 ShortTop short_top(u64 *t, const u64 *x, const u64 *y, i64 n) {
   const i64 lx = used_words(x, n), ly = x == y ? lx : used_words(y, n);
   if (lx == 0 || ly == 0) {
-    words::fill(t, short_top_words(n), 0);
-    return {Top::exact, 0};
+    words::fill(t, n + 2, 0);
+    return {Top::exact, 0, false};
   }
-  if (lx + ly <= short_top_words(n)) {
+  const i64 used = lx + ly;
+  if (used <= n + 2 || (lx < ly ? lx : ly) <= kEngineBaseWords) {
     if (lx <= ly) {
       exact_rectangle<W>(t, x, lx, y, ly);
     } else {
       exact_rectangle<W>(t, y, ly, x, lx);
     }
-    words::fill(t + lx + ly, short_top_words(n) - lx - ly, 0);
-    return {Top::exact, 0};
+    if (used <= n + 2) {
+      words::fill(t + used, n + 2 - used, 0);
+      return {Top::exact, 0, false};
+    }
+    return {Top::exact, 0, words::any_nonzero(t + n + 2, used - (n + 2))};
   }
   high_half_block<W>(t, x, y, n, n, short_block_words(n, x == y ? kShortSquarePercent : kShortPercent));
   const u64 slack = static_cast<u64>(column_pairs(n, n + 1) + column_pairs(n, n + 2));
-  return {t[n + 1] <= kAllOnes - slack ? Top::close : Top::unknown, slack};
+  return {t[n + 1] <= kAllOnes - slack ? Top::close : Top::unknown, slack, false};
 }
 
 template ShortTop short_top<words::Ref>(u64 *, const u64 *, const u64 *, i64);

@@ -24,7 +24,10 @@
 // When lx + ly <= n + 2 all of them lie in the full columns: t is then
 // p[0 .. n+1] itself and every word below it is zero. short_top forms it
 // there as the exact product of the lx and ly words, which costs less than
-// the sum.
+// the sum, and so also where the shorter of them has kEngineBaseWords words
+// or fewer (a short decimal or an integer times a full number): that product
+// of lx + ly <= n + 2 + kEngineBaseWords words gives p[0 .. n+1] and the
+// words below at the cost of as many rows.
 #pragma once
 
 #include "product_engine.h"
@@ -33,8 +36,9 @@
 
 namespace lumval::detail {
 
-// Words of t for operands of n words.
-constexpr i64 short_top_words(i64 n) { return n + 2; }
+// Words of t for operands of n words: n + 2, and room for the words below
+// them of an exact product with a short operand.
+constexpr i64 short_top_words(i64 n) { return n + 2 + kEngineBaseWords; }
 
 // The top block of the sum for operands of n words: `percent` per cent of
 // its n + 2 words, no larger than t and the block's exact product leave room
@@ -53,20 +57,22 @@ static_assert(kShortProductWords >= 4, "the bound above counts the pairs of two 
 // kShortProductWords words up.
 constexpr bool takes_short_product(i64 n) { return n >= kShortProductWords; }
 
-// What short_top proves: `exact`, t = p[0 .. n+1] and every word below is
-// zero; `close`, p[0 .. n] = t[0 .. n] and t[n+1] <= p[n+1] <= t[n+1] +
-// slack; `unknown`, nothing.
+// What short_top proves: `exact`, t[0 .. n+1] = p[0 .. n+1] and `rest`
+// tells whether a word below them is nonzero; `close`, p[0 .. n] = t[0 .. n]
+// and t[n+1] <= p[n+1] <= t[n+1] + slack; `unknown`, nothing.
 enum class Top { exact, close, unknown };
 
 struct ShortTop {
   Top kind;
   u64 slack;
+  bool rest;
 };
 
-// t[0 .. n+1] as above from x and y (n >= 4 words each); t overlaps neither
-// operand. Its stack: n + 2 words for t (the caller's) and at most
-// engine_workspace_words(n) - (n + 2) words more for the largest exact
-// piece, with the frames of the products under it.
+// t[0 .. n+1] as above from x and y (n >= 4 words each); t has
+// short_top_words(n) words and overlaps neither operand. Its stack beside t
+// (the caller's): at most engine_workspace_words(n) - short_top_words(n)
+// words for the largest exact piece, with the frames of the products under
+// it.
 template <class W>
 ShortTop short_top(u64 *t, const u64 *x, const u64 *y, i64 n);
 
