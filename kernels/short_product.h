@@ -24,10 +24,10 @@
 // When lx + ly <= n + 2 all of them lie in the full columns: t is then
 // p[0 .. n+1] itself and every word below it is zero. short_top forms it
 // there as the exact product of the lx and ly words, which costs less than
-// the sum, and so also where the shorter of them has kEngineBaseWords words
-// or fewer (a short decimal or an integer times a full number): that product
-// of lx + ly <= n + 2 + kEngineBaseWords words gives p[0 .. n+1] and the
-// words below at the cost of as many rows.
+// the sum, and so also where the shorter of them has at most n / 2 words (a
+// short decimal or an integer times a full number): that product of lx + ly
+// words gives p[0 .. n+1] and the words below, from pieces of the shorter
+// one's size.
 #pragma once
 
 #include "product_engine.h"
@@ -36,9 +36,8 @@
 
 namespace lumval::detail {
 
-// Words of t for operands of n words: n + 2, and room for the words below
-// them of an exact product with a short operand.
-constexpr i64 short_top_words(i64 n) { return n + 2 + kEngineBaseWords; }
+// Words of t for operands of n words.
+constexpr i64 short_top_words(i64 n) { return n + 2; }
 
 // The top block of the sum for operands of n words: `percent` per cent of
 // its n + 2 words, no larger than t and the block's exact product leave room
@@ -68,11 +67,12 @@ struct ShortTop {
   bool rest;
 };
 
-// t[0 .. n+1] as above from x and y (n >= 4 words each); t has
-// short_top_words(n) words and overlaps neither operand. Its stack beside t
-// (the caller's): at most engine_workspace_words(n) - short_top_words(n)
-// words for the largest exact piece, with the frames of the products under
-// it.
+// t[0 .. n+1] as above from x and y (n >= 4 words each); t overlaps
+// neither operand. Its stack beside t (the caller's): at most
+// engine_workspace_words(n) - short_top_words(n) words, with the frames of
+// the products under it (the sum's block with its workspace; or the exact
+// product's lx + ly <= 3n/2 + 1 words, a piece and its workspace of at most
+// 4n + 8).
 template <class W>
 ShortTop short_top(u64 *t, const u64 *x, const u64 *y, i64 n);
 

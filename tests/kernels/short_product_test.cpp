@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "cpu_paths.h"
-#include "kernels/lumval_limits.h"
 #include "kernels/product_thresholds.h"
 #include "lumval.h"
 #include "oracle.h"
@@ -105,9 +104,10 @@ const std::vector<Kind> &kinds() {
        true, true},
       {"one word by n",
        [](Rng &r, int64_t n, Words &x, Words &y) { x = random_words(r, n, 1), y = random_words(r, n, n); }, true, true},
-      {"40 words by n",
-       [](Rng &r, int64_t n, Words &x, Words &y) { x = random_words(r, n, n), y = random_words(r, n, 40); }, true,
-       true},
+      // a shorter operand of at most n / 2 words: the exact product
+      {"a third by n",
+       [](Rng &r, int64_t n, Words &x, Words &y) { x = random_words(r, n, n), y = random_words(r, n, n / 3 + 1); },
+       true, true},
       {"3 by 5 words",
        [](Rng &r, int64_t n, Words &x, Words &y) { x = random_words(r, n, 3), y = random_words(r, n, 5); }, true, true},
       {"halves",
@@ -124,10 +124,10 @@ const std::vector<Kind> &kinds() {
        true, true},
       // one pair past the line, whose low word alone is left out: x * y ends
       // in the words 0, 1, so the sum's last word is 0 with a word below
-      // (both operands longer than the rows of an exact product take)
+      // (both operands longer than half, so that the sum is taken)
       {"one past the line, a zero last word",
        [](Rng &r, int64_t n, Words &x, Words &y) {
-         const int64_t lx = std::max(n / 2 + 1, lumval::kEngineBaseWords + 1), ly = n + 3 - lx;
+         const int64_t lx = n / 2 + 1, ly = n + 3 - lx;
          x = random_words(r, lx, lx), y = solve(r, x, ly, 2, 0, 0, 1);
          x.resize(static_cast<size_t>(n), 0), y.resize(static_cast<size_t>(n), 0);
        },
@@ -185,9 +185,6 @@ Outcome run(Way way, ExactWay how, bool number, const Words &x, const Words &y, 
 }
 
 class ShortParam : public CpuPathTest {};
-
-static_assert(lumval::kShortProductWords - 1 >= 2 * lumval::kEngineBaseWords - 1,
-              "the kind one past the line needs two operands longer than the rows at every size");
 
 TEST_P(ShortParam, SameWordsAsTheFullProductAndProvesWhatItShould) {
   Rng rng(1985);
