@@ -229,7 +229,8 @@ TEST_P(ShortParam, SameWordsAsTheFullProductAndProvesWhatItShould) {
 }
 
 // The full product after a short one that proved nothing stays within the
-// stated stack, and so does the short product of the largest block.
+// stated stack, and so do the short product of the largest block and the
+// exact product of the longest operand it takes.
 TEST(ShortProduct, FallbackStaysWithinTheStatedStack) {
 #if defined(LVTEST_ASAN)
   GTEST_SKIP() << "AddressSanitizer enlarges the stack frames";
@@ -239,11 +240,13 @@ TEST(ShortProduct, FallbackStaysWithinTheStatedStack) {
     Words ones(static_cast<size_t>(n + 1), kOnes), c(static_cast<size_t>(n + 1));
     ones[0] = kBias;
     const Words r = random_number(rng, n), q = random_number(rng, n);
+    Words half = q;  // the longest operand the exact product takes
+    std::fill(half.begin() + n / 2 + 1, half.end(), 0);
     struct Case {
       const char *what;
       const Words &a, &b;
     };
-    for (const Case &k : {Case{"fallback", ones, ones}, Case{"short", r, q}}) {
+    for (const Case &k : {Case{"fallback", ones, ones}, Case{"short", r, q}, Case{"exact", half, r}}) {
       for (auto kernel : {morvel_float_mul_k, morvel_array_mul_k}) {
         const auto call = [&] { kernel(c.data(), k.a.data(), k.b.data(), n); };
         call();
