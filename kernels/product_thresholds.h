@@ -32,8 +32,8 @@ inline constexpr std::int64_t kMuldersSquarePercent = 60;
 // high-half sum from kShortProductWords words up, where it proves them, with
 // a top block of kShortPercent (kShortSquarePercent for a square) per cent of
 // its width.
-inline constexpr std::int64_t kShortProductWords = 80;
+inline constexpr std::int64_t kShortProductWords = 40;
 inline constexpr std::int64_t kShortPercent = 80;
-inline constexpr std::int64_t kShortSquarePercent = 65;
+inline constexpr std::int64_t kShortSquarePercent = 60;
 
 }  // namespace lumval
