@@ -296,12 +296,6 @@ void rectangle(u64 *r, i64 o, const u64 *x, i64 nx, const u64 *y, i64 ny) {
   }
 }
 
-// v modulo 2^64 - 1, as a word (2^64 - 1 also stands for 0).
-inline u64 fold(u128 v) {
-  const u64 lo = static_cast<u64>(v), s = lo + static_cast<u64>(v >> 64);
-  return s + (s < lo ? 1 : 0);
-}
-
 // The carry into word k + 1 of the exact product ws[0 .. 2p-1] of
 // x[0 .. p-1] and y[0 .. p-1] from the parts that the high-half sum leaves
 // out: the pairs i + j >= k + 2 and the low words of those with
@@ -310,26 +304,38 @@ inline u64 fold(u128 v) {
 // parts left out, each at its own word; P's top k + 2 words hold S + c with
 // c = floor(L / 2^(64m)) < 2p. As 2^64 = 1 modulo 2^64 - 1, L is congruent to
 // the sum of its parts word by word, and c = L - (P mod 2^(64m)) modulo
-// 2^64 - 1, which fixes c since it lies below 2^64 - 1. O(p) word products.
+// 2^64 - 1, which fixes c since it lies below 2^64 - 1. O(p) word products,
+// in one sum of words modulo 2^64 - 1 (each word w of P mod 2^(64m) enters
+// as ~w = 2^64 - 1 - w).
 inline u64 block_excess(const u64 *ws, const u64 *x, const u64 *y, i64 p, i64 k) {
-  u128 parts = 0;
-  // the low words of column k + 1
-  for (i64 i = k + 2 - p; i < p; ++i) parts += static_cast<u64>(static_cast<u128>(x[i]) * y[k + 1 - i]);
+  // the sum as carries * 2^64 + sum, each carry worth 1 modulo 2^64 - 1
+  u64 sum = 0, carries = 0;
+  const auto add = [&sum, &carries](u64 v) {
+    sum += v;
+    carries += sum < v ? 1 : 0;
+  };
+  // the low words of column k + 1, x[i] * y[k + 1 - i] for i = k + 2 - p ..
+  // p - 1, and the words below the cut
+  const u64 *const xc = x + (k + 2 - p);
+  const u64 *const yc = y + (p - 1);
+  const u64 *const below = ws + (k + 2);
+  u64 hi;
+  for (i64 j = 0; j < 2 * p - k - 2; ++j) {
+    add(mul_wide(xc[j], yc[-j], hi));
+    add(~below[j]);
+  }
   // the columns k + 2 .. 2p - 2: x[i] times the sum of y[k + 2 - i .. p - 1]
   u64 tail = 0;
   for (i64 i = k + 3 - p; i < p; ++i) {
-    tail = fold(static_cast<u128>(tail) + y[k + 2 - i]);
-    const u128 xy = static_cast<u128>(x[i]) * tail;
-    parts += static_cast<u128>(static_cast<u64>(xy >> 64)) + static_cast<u64>(xy);
+    const u64 t = tail + y[k + 2 - i];
+    tail = t + (t < tail ? 1 : 0);
+    add(mul_wide(x[i], tail, hi));
+    add(hi);
   }
-  u128 below = 0;
-  for (i64 w = k + 2; w < 2 * p; ++w) below += ws[w];
-  // l - b modulo 2^64 - 1 with l in 0 .. 2^64 - 2: right for either form of a
-  // zero b, and below 2^64 - 1 itself
-  u64 l = fold(parts);
-  if (l == kAllOnes) l = 0;
-  const u64 b = fold(below);
-  return l - b - (l < b ? 1 : 0);
+  // c itself: the sum folded into one word, where 2^64 - 1 stands for 0
+  const u64 c = sum + carries;
+  const u64 folded = c + (c < sum ? 1 : 0);
+  return folded == kAllOnes ? 0 : folded;
 }
 
 // r[o .. o+k+1] = the share of the high-half sum of the pairs i, j < p (see
@@ -354,11 +360,11 @@ constexpr bool block_fits(i64 k, i64 p) { return 2 * p >= k + 2 && p <= k && p <
 
 // The block size p of the high-half sum for column bound k, of two operands
 // or of one by itself: 0 for the split into halves below kMuldersWords
-// (kMuldersSquareWords) columns, else share_words at kMuldersPercent
-// (kMuldersSquarePercent) where that block fits (else 0).
+// (kMuldersSquareWords) columns, else share_words at the band's share where
+// that block fits (else 0).
 constexpr i64 block_words(i64 k, bool square = false) {
   if (k + 1 < (square ? kMuldersSquareWords : kMuldersWords)) return 0;
-  const i64 p = share_words(k, square ? kMuldersSquarePercent : kMuldersPercent);
+  const i64 p = share_words(k, mulders_percent(k, square));
   return block_fits(k, p) ? p : 0;
 }
 

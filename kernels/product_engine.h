@@ -82,6 +82,14 @@ constexpr i64 share_words(i64 k, i64 percent) {
   return q < kRectangleWords ? q : kRectangleWords;
 }
 
+// The block's share in per cent of a high-half sum of column bound k (of two
+// operands, or of one by itself): that of the band of its k + 1 columns.
+constexpr i64 mulders_percent(i64 k, bool square = false) {
+  i64 band = 0;
+  while (band + 1 < kMuldersBands && kMuldersBandWords[band + 1] <= k + 1) ++band;
+  return (square ? kMuldersSquarePercent : kMuldersPercent)[band];
+}
+
 // high_half_product with a block of p words at the top level (0 for the
 // split into halves; a p the top level cannot take also splits into halves),
 // the levels below as usual, for the tuner and the tests.

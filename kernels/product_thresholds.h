@@ -21,12 +21,16 @@ inline constexpr std::int64_t kToom3Words = 150;
 inline constexpr std::int64_t kToom4Words = 700;
 
 // High-half sums of kMuldersWords columns or more take an exact square block
-// of kMuldersPercent per cent of their width and two triangles; narrower ones
-// split into halves. The same for a square, with its own figures.
+// and two triangles; narrower ones split into halves. The block's share of
+// the k + 2 words of a sum of k + 1 columns is kMuldersPercent[i] per cent in
+// the band of kMuldersBandWords[i] columns up to the next edge. The same for
+// a square, with its own figures.
+inline constexpr std::int64_t kMuldersBands = 6;
+inline constexpr std::int64_t kMuldersBandWords[kMuldersBands] = {1, 64, 128, 256, 384, 512};
 inline constexpr std::int64_t kMuldersWords = 41;
-inline constexpr std::int64_t kMuldersPercent = 65;
-inline constexpr std::int64_t kMuldersSquareWords = 720;
-inline constexpr std::int64_t kMuldersSquarePercent = 60;
+inline constexpr std::int64_t kMuldersPercent[kMuldersBands] = {60, 65, 70, 70, 65, 70};
+inline constexpr std::int64_t kMuldersSquareWords = 560;
+inline constexpr std::int64_t kMuldersSquarePercent[kMuldersBands] = {50, 50, 50, 55, 55, 60};
 
 // The exact kernels of numbers and fixed-point arrays read their words off a
 // high-half sum from kShortProductWords words up, where it proves them, with

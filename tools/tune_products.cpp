@@ -9,7 +9,8 @@
 //   kToom4Words  one level of Toom-4 on top against the faster of the two;
 //   kMuldersPercent, kMuldersSquarePercent
 //                the block of the high-half sum of k + 2 words, as a share
-//                of k + 2: the share fastest over a range of widths.
+//                of k + 2, for each band of widths kMuldersBandWords: the
+//                share fastest over four widths spread over the band.
 //   kMuldersWords, kMuldersSquareWords
 //                the high-half sum of k + 1 columns (of two operands, of one
 //                by itself): that block on top against the split into halves.
@@ -29,6 +30,7 @@
 #include <cstdio>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "kernels/cpu.h"
@@ -167,47 +169,70 @@ int main(int argc, char **argv) {
     }
     return least_times(fns, 15);
   };
-  int64_t percent[2], words[2];
+  // per band of widths, the share whose time relative to the fastest block
+  // sums least over four widths spread over the band
+  constexpr int64_t kMaxColumns = kHighHalfMaxWords + 1;
+  int64_t percent[2][kMuldersBands], words[2];
   for (int square = 0; square < 2; ++square) {
     const char *what = square ? "square" : "product";
-    std::fprintf(stderr, "high-half %s: the block's share\n", what);
-    const std::vector<int64_t> shares = {55, 60, 65, 70, 75, 80, 85, 90, 95};
-    std::vector<double> cost(shares.size(), 0.0);
-    for (int64_t k : {100, 150, 200, 300, 400, 500, 600, 719}) {
-      std::vector<int64_t> blocks;
-      for (int64_t share : shares) blocks.push_back(share_words(k, share));
-      const auto t = half_times(k, blocks, square != 0);
-      const double best = *std::min_element(t.begin(), t.end());
-      std::fprintf(stderr, "  k=%lld:", static_cast<long long>(k));
-      for (size_t i = 0; i < shares.size(); ++i) {
-        cost[i] += t[i] / best;
-        std::fprintf(stderr, " %lld%% %.0f", static_cast<long long>(shares[i]), t[i]);
+    std::fprintf(stderr, "high-half %s: the block's share by band\n", what);
+    const std::vector<int64_t> shares = {50, 55, 60, 65, 70, 75, 80, 85, 90, 95};
+    for (int64_t band = 0; band < kMuldersBands; ++band) {
+      const int64_t lo = std::max<int64_t>(kMuldersBandWords[band], 40);
+      const int64_t hi = band + 1 < kMuldersBands ? kMuldersBandWords[band + 1] - 1 : kMaxColumns;
+      std::vector<double> cost(shares.size(), 0.0);
+      for (int64_t c : {lo, lo + (hi - lo) / 3, lo + 2 * (hi - lo) / 3, hi}) {
+        const int64_t k = c - 1;
+        // each distinct block once
+        std::vector<int64_t> blocks;
+        for (int64_t share : shares) blocks.push_back(share_words(k, share));
+        blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
+        const auto t = half_times(k, blocks, square != 0);
+        const double best = *std::min_element(t.begin(), t.end());
+        std::fprintf(stderr, "  %lld columns:", static_cast<long long>(c));
+        for (size_t i = 0; i < shares.size(); ++i) {
+          const auto at = std::find(blocks.begin(), blocks.end(), share_words(k, shares[i])) - blocks.begin();
+          cost[i] += t[static_cast<size_t>(at)] / best;
+          std::fprintf(stderr, " %lld%% %.0f", static_cast<long long>(shares[i]), t[static_cast<size_t>(at)]);
+        }
+        std::fprintf(stderr, "\n");
       }
-      std::fprintf(stderr, "\n");
+      percent[square][band] = shares[static_cast<size_t>(std::min_element(cost.begin(), cost.end()) - cost.begin())];
+      std::fprintf(stderr, "  from %lld columns: %lld%%\n", static_cast<long long>(kMuldersBandWords[band]),
+                   static_cast<long long>(percent[square][band]));
     }
-    percent[square] = shares[static_cast<size_t>(std::min_element(cost.begin(), cost.end()) - cost.begin())];
-    std::fprintf(stderr, "high-half %s: halves (first) or a block of %lld%% (second)\n", what,
-                 static_cast<long long>(percent[square]));
+    const auto band_percent = [&](int64_t c) {
+      int64_t band = 0;
+      while (band + 1 < kMuldersBands && kMuldersBandWords[band + 1] <= c) ++band;
+      return percent[square][band];
+    };
+    std::fprintf(stderr, "high-half %s: halves (first) or the band's block (second)\n", what);
     std::vector<int64_t> columns;
     for (int64_t c = 17; c < 240; c += 8) columns.push_back(c);
-    for (int64_t c = 240; c <= 720; c += 40) columns.push_back(c);
+    for (int64_t c = 240; c <= kMaxColumns; c += 40) columns.push_back(c);
     words[square] = crossover(columns, [&](int64_t c) {
-      const auto t = half_times(c - 1, {0, share_words(c - 1, percent[square])}, square != 0);
+      const auto t = half_times(c - 1, {0, share_words(c - 1, band_percent(c))}, square != 0);
       std::fprintf(stderr, "    %lld: halves %.0f ns, block %.0f ns\n", static_cast<long long>(c), t[0], t[1]);
       return t[1] < t[0];
     });
   }
+  const auto list = [](const int64_t *v) {
+    std::string s;
+    for (int64_t i = 0; i < kMuldersBands; ++i) s += (i ? ", " : "") + std::to_string(v[i]);
+    return s;
+  };
+  const std::string edges = list(kMuldersBandWords), shares = list(percent[0]), square_shares = list(percent[1]);
 
   // the short product of the exact kernels: the high-half sum of column
   // bound n of n-word operands, with a block of each share
   int64_t short_percent[2];
   const std::vector<int64_t> short_shares = {55, 60, 65, 70, 75, 80, 85};
-  const auto short_times = [&](int64_t n, const std::vector<int64_t> &shares, bool square) {
+  const auto short_times = [&](int64_t n, const std::vector<int64_t> &candidates, bool square) {
     const auto x = random_words(rng, n), y = random_words(rng, n);
     std::vector<u64> t(static_cast<size_t>(short_top_words(n)));
     const u64 *yy = square ? x.data() : y.data();
     std::vector<Fn> fns;
-    for (int64_t share : shares) {
+    for (int64_t share : candidates) {
       const int64_t p = short_block_words(n, share);
       fns.push_back([&t, &x, yy, n, p] { LUMVAL_WITH_WORDS(high_half_block, t.data(), x.data(), yy, n, n, p); });
     }
@@ -265,12 +290,16 @@ int main(int argc, char **argv) {
                "// Exact products of this many words or more take Toom-4 (before Toom-3).\n"
                "inline constexpr std::int64_t kToom4Words = %lld;\n\n"
                "// High-half sums of kMuldersWords columns or more take an exact square block\n"
-               "// of kMuldersPercent per cent of their width and two triangles; narrower ones\n"
-               "// split into halves. The same for a square, with its own figures.\n"
+               "// and two triangles; narrower ones split into halves. The block's share of\n"
+               "// the k + 2 words of a sum of k + 1 columns is kMuldersPercent[i] per cent in\n"
+               "// the band of kMuldersBandWords[i] columns up to the next edge. The same for\n"
+               "// a square, with its own figures.\n"
+               "inline constexpr std::int64_t kMuldersBands = %lld;\n"
+               "inline constexpr std::int64_t kMuldersBandWords[kMuldersBands] = {%s};\n"
                "inline constexpr std::int64_t kMuldersWords = %lld;\n"
-               "inline constexpr std::int64_t kMuldersPercent = %lld;\n"
+               "inline constexpr std::int64_t kMuldersPercent[kMuldersBands] = {%s};\n"
                "inline constexpr std::int64_t kMuldersSquareWords = %lld;\n"
-               "inline constexpr std::int64_t kMuldersSquarePercent = %lld;\n\n"
+               "inline constexpr std::int64_t kMuldersSquarePercent[kMuldersBands] = {%s};\n\n"
                "// The exact kernels of numbers and fixed-point arrays read their words off a\n"
                "// high-half sum from kShortProductWords words up, where it proves them, with\n"
                "// a top block of kShortPercent (kShortSquarePercent for a square) per cent of\n"
@@ -280,18 +309,18 @@ int main(int argc, char **argv) {
                "inline constexpr std::int64_t kShortSquarePercent = %lld;\n\n"
                "}  // namespace lumval\n",
                static_cast<long long>(base_split), static_cast<long long>(base_split_square),
-               static_cast<long long>(toom3), static_cast<long long>(toom4), static_cast<long long>(words[0]),
-               static_cast<long long>(percent[0]), static_cast<long long>(words[1]), static_cast<long long>(percent[1]),
-               static_cast<long long>(short_words), static_cast<long long>(short_percent[0]),
+               static_cast<long long>(toom3), static_cast<long long>(toom4), static_cast<long long>(kMuldersBands),
+               edges.c_str(), static_cast<long long>(words[0]), shares.c_str(), static_cast<long long>(words[1]),
+               square_shares.c_str(), static_cast<long long>(short_words), static_cast<long long>(short_percent[0]),
                static_cast<long long>(short_percent[1]));
   std::fclose(f);
   std::printf(
       "kBaseSplitWords = %lld\nkBaseSplitSquareWords = %lld\nkToom3Words = %lld\nkToom4Words = %lld\n"
-      "kMuldersWords = %lld, kMuldersPercent = %lld\nkMuldersSquareWords = %lld, kMuldersSquarePercent = %lld\n"
+      "kMuldersWords = %lld, kMuldersPercent = {%s}\nkMuldersSquareWords = %lld, kMuldersSquarePercent = {%s}\n"
       "kShortProductWords = %lld, kShortPercent = %lld, kShortSquarePercent = %lld\n",
       static_cast<long long>(base_split), static_cast<long long>(base_split_square), static_cast<long long>(toom3),
-      static_cast<long long>(toom4), static_cast<long long>(words[0]), static_cast<long long>(percent[0]),
-      static_cast<long long>(words[1]), static_cast<long long>(percent[1]), static_cast<long long>(short_words),
-      static_cast<long long>(short_percent[0]), static_cast<long long>(short_percent[1]));
+      static_cast<long long>(toom4), static_cast<long long>(words[0]), shares.c_str(), static_cast<long long>(words[1]),
+      square_shares.c_str(), static_cast<long long>(short_words), static_cast<long long>(short_percent[0]),
+      static_cast<long long>(short_percent[1]));
   return 0;
 }

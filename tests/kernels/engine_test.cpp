@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "cpu_paths.h"
@@ -164,16 +165,19 @@ TEST_P(BothPaths, HighHalfOfLongOperandsMatchesItsDefinition) {
 // carry below the cut is largest for all-ones operands (whose parts are all
 // 0 modulo 2^64 - 1, in either of its forms), zero for operands with one
 // word; the smallest block (2p = k + 2 or k + 3), the largest (p = k or the
-// 512-word cap), the tuned share and the split into halves, for two
-// operands and for one by itself, at the column bounds of numbers and
-// arrays.
+// 512-word cap), the tuned shares of the band and the split into halves, for
+// two operands and for one by itself, at the column bounds of numbers and
+// arrays, around each band edge and crossover.
 TEST_P(BothPaths, HighHalfBlocksMatchTheDefinition) {
+  using lumval::detail::mulders_percent;
   using lumval::detail::share_words;
   Rng rng(1618);
   // each threshold's columns - 1, + 0 and + 1 (k + 1 is n or n + 1), the
   // smallest split sums, up to the 512-word block and random sizes beyond
   std::vector<int64_t> sizes = {18, 19, 100, 301, 719, 1022};
-  for (int64_t c : {lumval::kMuldersWords, lumval::kMuldersSquareWords}) {
+  std::vector<int64_t> edges = {lumval::kMuldersWords, lumval::kMuldersSquareWords};
+  edges.insert(edges.end(), std::begin(lumval::kMuldersBandWords) + 1, std::end(lumval::kMuldersBandWords));
+  for (int64_t c : edges) {
     for (int64_t d : {-2, -1, 0}) sizes.push_back(c + d);
   }
   for (int i = 0; i < 3; ++i) sizes.push_back(18 + static_cast<int64_t>(rng() % 2031));
@@ -182,8 +186,8 @@ TEST_P(BothPaths, HighHalfBlocksMatchTheDefinition) {
     for (int64_t k : {n - 1, n}) {
       // the blocks the top level can take (2p >= k + 2, p <= k, p <= 512)
       std::vector<int64_t> blocks = {0};
-      for (int64_t p : {(k + 3) / 2, share_words(k, lumval::kMuldersPercent),
-                        share_words(k, lumval::kMuldersSquarePercent), k < 512 ? k : int64_t{512}}) {
+      for (int64_t p : {(k + 3) / 2, share_words(k, mulders_percent(k)), share_words(k, mulders_percent(k, true)),
+                        k < 512 ? k : int64_t{512}}) {
         if (2 * p >= k + 2 && p <= k && p <= 512 && std::find(blocks.begin(), blocks.end(), p) == blocks.end()) {
           blocks.push_back(p);
         }
