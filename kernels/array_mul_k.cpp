@@ -51,19 +51,10 @@ template <class W>
   return finish<W>(c, p, n, up);
 }
 
-// *proved becomes false when the short product alone was asked for and
-// decides nothing.
 template <class W>
 u64 mul_k(u64 *c, const u64 *a, const u64 *b, i64 n, ExactWay way, bool *proved) {
-  u64 top = 0;
-  if (way == ExactWay::short_only || (way == ExactWay::either && takes_short_product(n))) {
-    if (short_mul<W>(c, a, b, n, &top)) return top;
-    if (way == ExactWay::short_only) {
-      *proved = false;
-      return 0;
-    }
-  }
-  return full_mul<W>(c, a, b, n);
+  return exact_by_way(
+      n, way, proved, [=](u64 *r) { return short_mul<W>(c, a, b, n, r); }, [=] { return full_mul<W>(c, a, b, n); });
 }
 
 }  // namespace

@@ -51,20 +51,11 @@ template <class W>
   return finish<W>(c, a, b, p, n, words::any_nonzero(p + n + 1, n - 1));
 }
 
-// *proved becomes false when the short product alone was asked for and
-// proves nothing.
 template <class W>
 u64 mul_k(u64 *c, const u64 *a, const u64 *b, i64 n, ExactWay way, bool *proved) {
   if (mul_special<MulEntry::karatsuba>(c, a[0], b[0])) return 0;
-  u64 g = 0;
-  if (way == ExactWay::short_only || (way == ExactWay::either && takes_short_product(n))) {
-    if (short_mul<W>(c, a, b, n, &g)) return g;
-    if (way == ExactWay::short_only) {
-      *proved = false;
-      return 0;
-    }
-  }
-  return full_mul<W>(c, a, b, n);
+  return exact_by_way(
+      n, way, proved, [=](u64 *r) { return short_mul<W>(c, a, b, n, r); }, [=] { return full_mul<W>(c, a, b, n); });
 }
 
 }  // namespace

@@ -83,6 +83,23 @@ ShortTop short_top(u64 *t, const u64 *x, const u64 *y, i64 n);
 // product alone, the full exact product alone.
 enum class ExactWay { either, short_only, full_only };
 
+// The choice of an exact kernel taken `way`: short_mul(&r) tries the short
+// product (true, with r, where it proves the words), full_mul() forms the
+// full one. *proved becomes false when the short product alone was asked
+// for and proves nothing.
+template <class Short, class Full>
+inline u64 exact_by_way(i64 n, ExactWay way, bool *proved, Short short_mul, Full full_mul) {
+  if (way == ExactWay::short_only || (way == ExactWay::either && takes_short_product(n))) {
+    u64 r = 0;
+    if (short_mul(&r)) return r;
+    if (way == ExactWay::short_only) {
+      *proved = false;
+      return 0;
+    }
+  }
+  return full_mul();
+}
+
 // morvel_float_mul_k and morvel_array_mul_k the given way, returning the
 // guard word or the word above the integer word in *r. With
 // ExactWay::short_only they return false where the short product proves
