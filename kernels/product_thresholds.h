@@ -45,6 +45,6 @@ inline constexpr std::int64_t kMuldersSquarePercent[kMuldersBands] = {50, 50, 50
 // its width.
 inline constexpr std::int64_t kShortProductWords = 40;
 inline constexpr std::int64_t kShortPercent = 80;
-inline constexpr std::int64_t kShortSquarePercent = 60;
+inline constexpr std::int64_t kShortSquarePercent = 65;
 
 }  // namespace lumval
