@@ -76,8 +76,6 @@ struct ShortTop {
 template <class W>
 ShortTop short_top(u64 *t, const u64 *x, const u64 *y, i64 n);
 
-// ---- for the tests ------------------------------------------------------------
-
 // The ways an exact kernel can take: the short product where it proves the
 // bits and the full exact product elsewhere (what the kernels do), the short
 // product alone, the full exact product alone.
@@ -100,10 +98,12 @@ inline u64 exact_by_way(i64 n, ExactWay way, bool *proved, Short short_mul, Full
   return full_mul();
 }
 
+// ---- for the tests ------------------------------------------------------------
+
 // morvel_float_mul_k and morvel_array_mul_k the given way, returning the
 // guard word or the word above the integer word in *r. With
-// ExactWay::short_only they return false where the short product proves
-// nothing, and then write nothing.
+// ExactWay::short_only (n >= 4) they return false where the short product
+// proves nothing, and then write nothing.
 bool float_mul_k_way(u64 *c, const u64 *a, const u64 *b, i64 n, ExactWay way, u64 *r);
 bool array_mul_k_way(u64 *c, const u64 *a, const u64 *b, i64 n, ExactWay way, u64 *r);
 
