@@ -160,7 +160,7 @@ void engine(u64 *ws, const u64 *x, const u64 *y, i64 s) {
   }
 }
 
-// ---- Toom-3, -4, -6 and -8 above the engine -------------------------------------------------
+// ---- Toom-3, -4, -6 and -8 above the engine -------------------------------------------
 
 template <class W>
 void engine_or_word(u64 *ws, const u64 *x, const u64 *y, i64 s);

@@ -47,10 +47,9 @@ static_assert(kToom6Words >= toom::kToomMinWords<6> && kToom8Words >= toom::kToo
               "Toom-6 and Toom-8 need a top piece and room for their evaluations");
 
 // Words of workspace exact_product needs for s-word operands, with up to
-// `levels` levels of Toom-3, -4, -6 or -8 above the engine; never more than
+// `levels` levels of Toom-3, -4, -6 or -8 above the engine: the larger need
+// of the methods a product and a square of s words take. Never more than
 // engine_workspace_words(s) (the tests check it).
-// Toom-6 and Toom-8 start at their own sizes for squares: the need is the
-// larger of the two methods a size can take.
 constexpr i64 exact_workspace_words(i64 s, int levels = kToomLevels) {
   const auto sub = [levels](i64 m) { return exact_workspace_words(m, levels - 1); };
   const auto need = [s, levels, sub](i64 toom8, i64 toom6) {
@@ -73,8 +72,9 @@ void engine_product(u64 *ws, const u64 *x, const u64 *y, i64 s);
 
 // ws[0 .. 2s-1] = x * y exactly, by Toom-8 from kToom8Words words up, Toom-6
 // from kToom6Words (squares: kToom8SquareWords, kToom6SquareWords), Toom-4
-// from kToom4Words, Toom-3 from kToom3Words and the engine below; ws has exact_workspace_words(s) words and overlaps
-// neither operand. Same bits as engine_product, faster on long operands.
+// from kToom4Words, Toom-3 from kToom3Words and the engine below; ws has
+// exact_workspace_words(s) words and overlaps neither operand. Same bits as
+// engine_product, faster on long operands.
 template <class W>
 void exact_product(u64 *ws, const u64 *x, const u64 *y, i64 s);
 void exact_product(u64 *ws, const u64 *x, const u64 *y, i64 s);

@@ -1,5 +1,5 @@
-// Toom-3 and Toom-4 multiplication of two s-word integers, one level, on the
-// stack. Internal to the library.
+// Toom-3, Toom-4, Toom-6 and Toom-8 multiplication of two s-word integers,
+// one level, on the stack. Internal to the library.
 //
 // Word vectors are stored most significant word first. X splits into three
 // pieces, X = x2 * B^(2k) + x1 * B^k + x0 with B = 2^64, k = ceil(s/3), x1
@@ -371,7 +371,7 @@ constexpr Split split_r(i64 s) {
 // from r^2 + 3 words on its workspace stays within the engine's (the tests
 // check it).
 template <int R>
-inline constexpr i64 kToomMinWords = R *R + 3;
+inline constexpr i64 kToomMinWords = i64{R} * R + 3;
 
 // Words of workspace toom_r needs for s-word operands, given the need of
 // its sub-products.
@@ -526,4 +526,5 @@ void toom_r(u64 *ws, const u64 *x, const u64 *y, i64 s) {
   words::fill(r + 2 * t, 2 * (R - 2) * k, 0);
   for (int i = 1; i < 2 * R - 2; ++i) add_at<W>(r, 2 * s, i * k, row(P::kRowOf[i]), len);
 }
+
 }  // namespace lumval::detail::toom

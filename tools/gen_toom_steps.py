@@ -21,11 +21,14 @@ rows into single coefficients by
     mul    row *= c
     submul row -= c * other row
 choosing at each column the pivot row that divides the most others, and
-dividing every row by the common factor of its coefficients after each step
-(exact, as the row is that combination of integers). The script checks
-every step on random coefficients with Python's integers, and that no row
-ever exceeds 2^126 times the largest coefficient (the rows have 128 bits
-above the pieces' products, one of them the sign).
+dividing a row by the common factor of its coefficients (exact, as the row
+is that combination of integers) after each step or, in the lazy form, once
+it is next a pivot or grows large. Of the single points, both forms and a
+number of pivot orders, the list with the fewest passes by a rough cost of
+each step is kept. The script checks every step on random coefficients with
+Python's integers, and that no row ever exceeds 2^126 times the largest
+coefficient (the rows have 128 bits above the pieces' products, one of them
+the sign).
 """
 
 import random
