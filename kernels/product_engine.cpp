@@ -499,17 +499,22 @@ void toom_r_product(u64 *ws, const u64 *x, const u64 *y, i64 s) {
 
 template <class W>
 void high_half_split(u64 *t, const u64 *x, const u64 *y, i64 n, i64 k, i64 p) {
-  if (!block_fits(k, p)) p = 0;
-  if (x == y && k + 1 > kFixedKernelWords) {
-    half_square<W>(t, x, n, k, p);
-    return;
-  }
-  half_product<W, false>(t, 0, x, n, y, n, k, p);
+  high_half_block<W>(t, x, y, n, k, block_fits(k, p) ? p : 0);
 }
 
 template <class W>
 void high_half_product(u64 *t, const u64 *x, const u64 *y, i64 n, i64 k) {
   high_half_split<W>(t, x, y, n, k, block_words(k, x == y));
+}
+
+template <class W>
+void high_half_block(u64 *t, const u64 *x, const u64 *y, i64 n, i64 k, i64 p) {
+  if (2 * p < k + 2 || p > k) p = 0;
+  if (x == y && k + 1 > kFixedKernelWords) {
+    half_square<W>(t, x, n, k, p);
+    return;
+  }
+  half_product<W, false>(t, 0, x, n, y, n, k, p);
 }
 
 void engine_product(u64 *ws, const u64 *x, const u64 *y, i64 s) { LUMVAL_WITH_WORDS(engine_product, ws, x, y, s); }
@@ -533,5 +538,9 @@ LUMVAL_INSTANTIATE(words::Ref)
 LUMVAL_INSTANTIATE(words::X86)
 LUMVAL_INSTANTIATE(words::Bmi2)
 #undef LUMVAL_INSTANTIATE
+
+template void high_half_block<words::Ref>(u64 *, const u64 *, const u64 *, i64, i64, i64);
+template void high_half_block<words::X86>(u64 *, const u64 *, const u64 *, i64, i64, i64);
+template void high_half_block<words::Bmi2>(u64 *, const u64 *, const u64 *, i64, i64, i64);
 
 }  // namespace lumval::detail

@@ -114,6 +114,14 @@ constexpr i64 mulders_percent(i64 k, bool square = false) {
 template <class W>
 void high_half_split(u64 *t, const u64 *x, const u64 *y, i64 n, i64 k, i64 p);
 
+// high_half_product with a block of p words at the top level that may pass
+// kRectangleWords (its exact product then takes exact_workspace_words(p)
+// words of stack; a p the top level cannot take splits into halves), the
+// levels below as usual: for the exact kernels above kHighHalfMaxWords, whose
+// stack allows the larger block.
+template <class W>
+void high_half_block(u64 *t, const u64 *x, const u64 *y, i64 n, i64 k, i64 p);
+
 // ws[0 .. 2s-1] = x * y with one level of Toom-3 on top whatever s (s >= 8),
 // for the tuner; ws as for exact_product.
 template <class W>

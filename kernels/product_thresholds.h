@@ -39,4 +39,12 @@ inline constexpr std::int64_t kMuldersPercent[kMuldersBands] = {60, 65, 70, 70, 
 inline constexpr std::int64_t kMuldersSquareWords = 560;
 inline constexpr std::int64_t kMuldersSquarePercent[kMuldersBands] = {50, 50, 50, 55, 55, 60};
 
+// The exact kernels of numbers and fixed-point arrays read their words off a
+// high-half sum from kShortProductWords words up, where it proves them, with
+// a top block of kShortPercent (kShortSquarePercent for a square) per cent of
+// its width.
+inline constexpr std::int64_t kShortProductWords = 40;
+inline constexpr std::int64_t kShortPercent = 80;
+inline constexpr std::int64_t kShortSquarePercent = 65;
+
 }  // namespace lumval

@@ -19,5 +19,6 @@ list(APPEND LUMVAL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/float_mul_k.cpp
   ${CMAKE_CURRENT_LIST_DIR}/float_round.cpp
   ${CMAKE_CURRENT_LIST_DIR}/product_engine.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/short_product.cpp
   ${CMAKE_CURRENT_LIST_DIR}/words.cpp
 )

@@ -18,6 +18,13 @@
 //   kMuldersWords, kMuldersSquareWords
 //                the high-half sum of k + 1 columns (of two operands, of one
 //                by itself): that block on top against the split into halves.
+//   kShortPercent, kShortSquarePercent
+//                the top block of the short product of the exact kernels
+//                (column bound n for n-word operands, 720 to 1024 words),
+//                as a share of n + 2: the share fastest over those widths;
+//   kShortProductWords
+//                the exact kernels: the full exact product against that
+//                short product.
 // A crossover is the first size from which the second method is the faster
 // one at nearly every measured size above it. Each figure is the least time of
 // several interleaved runs, which on a busy machine is the steadiest one. Run
@@ -32,6 +39,7 @@
 
 #include "kernels/cpu.h"
 #include "kernels/product_engine.h"
+#include "kernels/short_product.h"
 
 namespace {
 
@@ -253,6 +261,50 @@ int main(int argc, char **argv) {
   };
   const std::string edges = list(kMuldersBandWords), shares = list(percent[0]), square_shares = list(percent[1]);
 
+  // the short product of the exact kernels: the high-half sum of column
+  // bound n of n-word operands, with a block of each share
+  int64_t short_percent[2];
+  const std::vector<int64_t> short_shares = {55, 60, 65, 70, 75, 80, 85};
+  const auto short_times = [&](int64_t n, const std::vector<int64_t> &candidates, bool square) {
+    const auto x = random_words(rng, n), y = random_words(rng, n);
+    std::vector<u64> t(static_cast<size_t>(short_top_words(n)));
+    const u64 *yy = square ? x.data() : y.data();
+    std::vector<Fn> fns;
+    for (int64_t share : candidates) {
+      const int64_t p = short_block_words(n, share);
+      fns.push_back([&t, &x, yy, n, p] { LUMVAL_WITH_WORDS(high_half_block, t.data(), x.data(), yy, n, n, p); });
+    }
+    return least_times(fns, 9);
+  };
+  for (int square = 0; square < 2; ++square) {
+    std::fprintf(stderr, "short %s: the block's share\n", square ? "square" : "product");
+    std::vector<double> cost(short_shares.size(), 0.0);
+    for (int64_t n : {720, 820, 920, 1022}) {
+      const auto t = short_times(n, short_shares, square != 0);
+      const double best = *std::min_element(t.begin(), t.end());
+      std::fprintf(stderr, "  n=%lld:", static_cast<long long>(n));
+      for (size_t i = 0; i < short_shares.size(); ++i) {
+        cost[i] += t[i] / best;
+        std::fprintf(stderr, " %lld%% %.0f", static_cast<long long>(short_shares[i]), t[i]);
+      }
+      std::fprintf(stderr, "\n");
+    }
+    short_percent[square] =
+        short_shares[static_cast<size_t>(std::min_element(cost.begin(), cost.end()) - cost.begin())];
+  }
+  std::fprintf(stderr, "exact kernels: full product (first) or short product (second)\n");
+  std::vector<int64_t> short_sizes;
+  for (int64_t n = 40; n <= 720; n += n < 200 ? 20 : 80) short_sizes.push_back(n);
+  const int64_t short_words = crossover(short_sizes, [&](int64_t n) {
+    const auto x = random_words(rng, n), y = random_words(rng, n);
+    std::vector<u64> ws(static_cast<size_t>(exact_workspace_words(n))), t(static_cast<size_t>(short_top_words(n)));
+    const int64_t p = short_block_words(n, short_percent[0]);
+    const auto [tf, ts] = race([&] { exact_product(ws.data(), x.data(), y.data(), n); },
+                               [&] { LUMVAL_WITH_WORDS(high_half_block, t.data(), x.data(), y.data(), n, n, p); });
+    std::fprintf(stderr, "    %lld: full %.0f ns, short %.0f ns\n", static_cast<long long>(n), tf, ts);
+    return ts < tf;
+  });
+
   FILE *f = std::fopen(argv[1], "w");
   if (f == nullptr) {
     std::perror(argv[1]);
@@ -292,20 +344,30 @@ int main(int argc, char **argv) {
                "inline constexpr std::int64_t kMuldersPercent[kMuldersBands] = {%s};\n"
                "inline constexpr std::int64_t kMuldersSquareWords = %lld;\n"
                "inline constexpr std::int64_t kMuldersSquarePercent[kMuldersBands] = {%s};\n\n"
+               "// The exact kernels of numbers and fixed-point arrays read their words off a\n"
+               "// high-half sum from kShortProductWords words up, where it proves them, with\n"
+               "// a top block of kShortPercent (kShortSquarePercent for a square) per cent of\n"
+               "// its width.\n"
+               "inline constexpr std::int64_t kShortProductWords = %lld;\n"
+               "inline constexpr std::int64_t kShortPercent = %lld;\n"
+               "inline constexpr std::int64_t kShortSquarePercent = %lld;\n\n"
                "}  // namespace lumval\n",
                static_cast<long long>(base_split), static_cast<long long>(base_split_square),
                static_cast<long long>(toom3), static_cast<long long>(toom4), static_cast<long long>(toom6[0]),
                static_cast<long long>(toom8[0]), static_cast<long long>(toom6[1]), static_cast<long long>(toom8[1]),
                static_cast<long long>(kMuldersBands), edges.c_str(), static_cast<long long>(words[0]), shares.c_str(),
-               static_cast<long long>(words[1]), square_shares.c_str());
+               static_cast<long long>(words[1]), square_shares.c_str(), static_cast<long long>(short_words),
+               static_cast<long long>(short_percent[0]), static_cast<long long>(short_percent[1]));
   std::fclose(f);
   std::printf(
       "kBaseSplitWords = %lld\nkBaseSplitSquareWords = %lld\nkToom3Words = %lld\nkToom4Words = %lld\n"
       "kToom6Words = %lld\nkToom8Words = %lld\nkToom6SquareWords = %lld\nkToom8SquareWords = %lld\n"
-      "kMuldersWords = %lld, kMuldersPercent = {%s}\nkMuldersSquareWords = %lld, kMuldersSquarePercent = {%s}\n",
+      "kMuldersWords = %lld, kMuldersPercent = {%s}\nkMuldersSquareWords = %lld, kMuldersSquarePercent = {%s}\n"
+      "kShortProductWords = %lld, kShortPercent = %lld, kShortSquarePercent = %lld\n",
       static_cast<long long>(base_split), static_cast<long long>(base_split_square), static_cast<long long>(toom3),
       static_cast<long long>(toom4), static_cast<long long>(toom6[0]), static_cast<long long>(toom8[0]),
       static_cast<long long>(toom6[1]), static_cast<long long>(toom8[1]), static_cast<long long>(words[0]),
-      shares.c_str(), static_cast<long long>(words[1]), square_shares.c_str());
+      shares.c_str(), static_cast<long long>(words[1]), square_shares.c_str(), static_cast<long long>(short_words),
+      static_cast<long long>(short_percent[0]), static_cast<long long>(short_percent[1]));
   return 0;
 }
