@@ -15,11 +15,65 @@
 // of its last word, and with A > B the quotient stays below 2. The
 // normalisation reads Q0 after the carries all the same.
 //
+// Written out, every word settles the same way: with positions counted from
+// the residual's integer word at 0 down to its last word n+2, quotient word
+// i (i >= 2) is the exact floor of the residual R (positions i-1 .. n+2) by
+// T_i, the divisor (1, b[1..k]) with k = n+2-i whose last word sits at
+// position n+2, and R loses q * T_i; the products of the dropped words never
+// enter. Any way of finding those floors gives the same bits.
+//
+// From kDivBlockWords words on, the words are taken in blocks of
+// kDivBlockDigits (float_div.h), most of the work going into exact products:
+//
+// The window. A block from word s works on the residual's positions s-1 .. L
+// (L = s - 1 + kDivWindowWords) alone. Each digit i of the block takes its
+// product with the divisor words that land in the window (j <= L - i) at
+// once, and the estimate and correction loop find q = floor(V / T'), V the
+// window's value, T' the divisor cut at L. Everything else is deferred: the
+// residual's words below L (Below, 0 <= Below < U, U one unit of position L)
+// and the products of the digits with the words j > L - i (Def). Then the
+// true residual is V * U + Below - Def, and in units of U:
+//   - each digit's deferred products are worth less than q units (q times a
+//     fraction below one), so Def < S * U with S the sum of the block's
+//     digits so far (Def = 0 when S = 0);
+//   - the true digit is never above q: the true residual is below (V + 1) U
+//     and T_i is at least T' U;
+//   - q is the true digit when X = V - q T' (what the window holds after the
+//     digit) is at least S: the true residual after the digit is then
+//     X U + Below - Def > (X - S) U >= 0, and it is below (X + 1) U <= T' U
+//     <= T_i, as X < T'.
+// A digit that passes the test leaves the window exact for the next one, so
+// the test holds digit after digit. Its cost: whether any but the last two
+// of X's words is nonzero (X >= 2^128 > S), rarely a comparison of those
+// two. A digit that fails it (X below S, well under once in 2^100
+// digits for random operands; more often where the quotient is exact or
+// nearly so), or that would
+// reach 2^64, is taken back from the window; the block's deferred products
+// so far are added, and that word is taken the word-by-word way with its
+// carry before a new block starts.
+//
+// The deferred products of the block's m digits q[0 .. m-1] (digit d at
+// position s + d, word b_j landing at s + d + j) are all (d, j) with
+// position s + d + j from L + 1 to n + 2: the top triangle (j from W - d to
+// W - 1, W = kDivWindowWords), a rectangle of all digits by the words W .. J
+// (J = n + 3 - s - m), and the bottom triangle (j from J + 1 to n + 2 - s -
+// d, the last low word at n + 2 as in the word-by-word loop). The triangles
+// go by rows, the rectangle by exact products of the digits with
+// kDivBlockDigits divisor words at a time. Adding a nonnegative amount to the
+// complemented residual ends at the value ~R of the true residual, which
+// leaves every word above the block's last digit unchanged, so the carries
+// stop inside the window.
+//
 // Scratch on the stack: the residual window of n+3 words and the n+2
-// quotient words.
+// quotient words; from kDivBlockWords words on, the workspace of one exact
+// product of kDivBlockDigits words and a padded copy of the block's digits,
+// a fixed amount.
+#include "float_div.h"
+
 #include "cpu.h"
 #include "lumval.h"
 #include "lumval_limits.h"
+#include "product_engine.h"
 #include "word.h"
 #include "words.h"
 
@@ -81,8 +135,183 @@ inline bool div_special(u64 *c, u64 ea, u64 eb) {
   return false;
 }
 
+// The quotient word estimates. Two, neither ever too high, lead to the same
+// word after the correction loop. The sharp one divides the top three words
+// of R * 2^63 by the top two words of 1.B * 2^63 plus one (an upper bound of
+// every shortened divisor): it is exact but for a chance of about 2^-62, so
+// the loop rarely runs. Where it does not apply (the residual reaching the
+// top two divisor words, as after a shortening, or a divisor whose top 127
+// bits are all ones) the reciprocal r of the divisor's top word gives the
+// estimate R0 * r + R1 * r / 2^64.
 template <class W>
-u64 float_div(u64 *c, const u64 *a, const u64 *b, i64 n) {
+struct Estimate {
+  const u64 *b;
+  bool sharp;
+  words::PairDivisor pd;
+  u64 r = 0;  // the reciprocal estimate, formed on first use
+
+  Estimate(const u64 *b_, i64 n) : b(b_) {
+    const u64 b2 = n >= 2 ? b[2] : 0;
+    u64 d1 = kHalf | (b[1] >> 1), d0 = (b[1] << 63) | (b2 >> 1);
+    sharp = !(d1 == kAllOnes && d0 == kAllOnes);
+    if (++d0 == 0) ++d1;
+    pd = sharp ? words::make_pair_divisor<W>(d1, d0) : words::PairDivisor{0, 0, 0};
+  }
+
+  // The word for the window after the shift, new R0 at rp[0]; rp[2] is read
+  // when `third` (else taken as 0).
+  LUMVAL_ALWAYS_INLINE u64 operator()(const u64 *rp, bool third) {
+    const u64 r0 = ~rp[-1], r1 = ~rp[0];
+    const u64 r2 = ~rp[1], r3 = third ? ~rp[2] : 0;
+    const u64 u2 = (r0 << 63) | (r1 >> 1), u1 = (r1 << 63) | (r2 >> 1);
+    if (sharp && (u2 < pd.d1 || (u2 == pd.d1 && u1 < pd.d0))) {
+      return words::div_3by2(u2, u1, (r2 << 63) | (r3 >> 1), pd);
+    }
+    if (r == 0) r = divisor_reciprocal<W>(b[1]);  // never 0 once formed
+    return r0 * r + static_cast<u64>((static_cast<u128>(r1) * r) >> 64);
+  }
+};
+
+// Quotient word i the word-by-word way, against (1, b[1..k]).
+template <class W>
+void word_step(u64 *res, u64 *quo, const u64 *b, i64 i, i64 k, i64 n, Estimate<W> &est) {
+  u64 *const rp = res + i;  // the window after the shift: new R0 at rp[0]
+  u64 q = est(rp, i + 2 <= n + 2);
+  // R <- R * 2^64 - q * (1, b[1..k]): the fraction words and the integer word
+  rp[0] += q + W::addmul_1(rp + 1, b + 1, k, q);
+  while (residual_reaches(rp, b, k)) {
+    // R -= (1, b[1..k]), that is nr += (1, b[1..k])
+    rp[0] += 1 + W::add_n(rp + 1, rp + 1, b + 1, k);
+    if (++q == 0) W::add_1(quo, quo, i, 1);  // the digit reached 2^64: carry into the words above
+  }
+  quo[i] = q;
+}
+
+constexpr i64 kPieceWorkspace = exact_workspace_words(kDivBlockDigits);
+
+// c added at res[p], carried toward word 0.
+inline void carry_up(u64 *res, i64 p, u64 c) {
+  const u64 s = res[p] + c;
+  res[p] = s;
+  if (s < c) {
+    while (--p >= 0 && ++res[p] == 0) {
+    }
+  }
+}
+
+// X = ~rp[0 .. kw] >= sum (kw >= 2)?
+inline bool window_at_least(const u64 *rp, i64 kw, u128 sum) {
+  for (i64 j = 0; j <= kw - 2; ++j) {
+    if (rp[j] != kAllOnes) return true;  // X >= 2^128
+  }
+  return ((static_cast<u128>(~rp[kw - 1]) << 64) | ~rp[kw]) >= sum;
+}
+
+// Adds the deferred products of the block's first m digits q[0 .. m-1]
+// (block from word s) into the complemented residual.
+template <class W>
+void add_deferred(u64 *res, const u64 *q, const u64 *b, i64 s, i64 m, i64 n, i64 kBlock, u64 *ws, u64 *qpad) {
+  const i64 kWindow = kBlock + kDivGuardWords, last = s - 1 + kWindow;
+  if (2 * m < kBlock) {  // a few digits: each one's deferred words in one row
+    for (i64 d = 0; d < m; ++d) {
+      carry_up(res, last, W::addmul_1(res + last + 1, b + kWindow - d, n + 2 - last, q[d]));
+    }
+    return;
+  }
+  const i64 hi = n + 3 - s - m;  // the rectangle's last divisor word
+  for (i64 d = 1; d < m; ++d) carry_up(res, last, W::addmul_1(res + last + 1, b + kWindow - d, d, q[d]));
+  if (m == kBlock) {
+    // the bottom triangle: the high-half sum of the pairs d + j' <= K - 2 (j' = j - hi - 1), less the high
+    // words it takes of the pairs d + j' = K - 1, whose products lie below the last word
+    high_half_product<W>(ws, q, b + hi + 1, kBlock, kBlock - 2);
+    u128 over = 0;
+    for (i64 d = 0; d < kBlock; ++d) over += static_cast<u64>((static_cast<u128>(q[d]) * b[hi + kBlock - d]) >> 64);
+    const u64 o0 = static_cast<u64>(over), o1 = static_cast<u64>(over >> 64);
+    const u64 t1 = ws[kBlock - 1];
+    ws[kBlock - 1] = t1 - o0;
+    W::sub_1(ws, ws, kBlock - 1, o1 + (t1 < o0 ? 1 : 0));
+    carry_up(res, s + hi - 1, W::add_n(res + s + hi, res + s + hi, ws, kBlock));
+  } else {
+    for (i64 d = 0; d + 1 < m; ++d) {
+      carry_up(res, s + d + hi, W::addmul_1(res + s + d + hi + 1, b + hi + 1, m - 1 - d, q[d]));
+    }
+  }
+  const u64 *x = q;
+  if (m < kBlock) {  // digits of 0 below the block's end add nothing
+    words::copy(qpad, q, m);
+    words::fill(qpad + m, kBlock - m, 0);
+    x = qpad;
+  }
+  for (i64 j = hi; j >= kWindow;) {  // pieces of the rectangle from the bottom
+    const i64 w = std::min(kBlock, j - kWindow + 1), first = j - w + 1;
+    const u64 *y = b + first;
+    if (16 * w <= 9 * kBlock) {  // a narrow piece: by rows of its width
+      W::mul_basecase(ws, y, w, x, kBlock);
+    } else {
+      if (w < kBlock) {  // zeros after the piece's words: its product moved up by the missing words
+        words::copy(ws + kPieceWorkspace, y, w);
+        words::fill(ws + kPieceWorkspace + w, kBlock - w, 0);
+        y = ws + kPieceWorkspace;
+      }
+      exact_product<W>(ws, x, y, kBlock);
+    }
+    // product word t at position p + t; the words past n + 2 are those of
+    // padding digits, 0
+    const i64 p = s + first - 1, len = std::min(kBlock + w, n + 3 - p);
+    carry_up(res, p - 1, W::add_n(res + p, res + p, ws, len));
+    j = first - 1;
+  }
+}
+
+// Quotient words s, s+1, ... in one block; returns the next word's index.
+template <class W>
+i64 word_block(u64 *res, u64 *quo, const u64 *b, i64 s, i64 n, i64 kBlock, Estimate<W> &est, u64 *ws, u64 *qpad,
+               i64 *uncertain) {
+  const i64 last = s - 1 + kBlock + kDivGuardWords;
+  u128 sum = 0;  // the block's digits so far
+  for (i64 d = 0; d < kBlock; ++d) {
+    const i64 i = s + d, kw = last - i;
+    u64 *const rp = res + i;
+    u64 q = est(rp, true);
+    rp[0] += q + W::addmul_1(rp + 1, b + 1, kw, q);
+    bool certain = true;
+    while (residual_reaches(rp, b, kw)) {
+      if (q == kAllOnes) {  // the digit would reach 2^64
+        certain = false;
+        break;
+      }
+      rp[0] += 1 + W::add_n(rp + 1, rp + 1, b + 1, kw);
+      ++q;
+    }
+    sum += q;
+    if (!certain || !window_at_least(rp, kw, sum)) [[unlikely]] {
+      rp[0] -= q + W::submul_1(rp + 1, b + 1, kw, q);  // the window as before this digit
+      add_deferred<W>(res, quo + s, b, s, d, n, kBlock, ws, qpad);
+      if (uncertain != nullptr) ++*uncertain;
+      word_step<W>(res, quo, b, i, n + 2 - i, n, est);
+      return i + 1;
+    }
+    quo[i] = q;
+  }
+  add_deferred<W>(res, quo + s, b, s, kBlock, n, kBlock, ws, qpad);
+  return s + kBlock;
+}
+
+// Quotient words from i on in blocks, as long as a block's rectangle has a
+// width of at least 0; returns the next word's index. Out of line, with the
+// blocks' workspace.
+template <class W>
+[[gnu::noinline]] i64 word_blocks(u64 *res, u64 *quo, const u64 *b, i64 i, i64 n, Estimate<W> &est, i64 *uncertain) {
+  u64 ws[kPieceWorkspace + kDivBlockDigits];
+  u64 qpad[kDivBlockDigits];
+  for (i64 k = kDivBlockDigits; k >= kDivLastBlockDigits; k /= 2) {
+    while (i <= n + 4 - 2 * k - kDivGuardWords) i = word_block<W>(res, quo, b, i, n, k, est, ws, qpad, uncertain);
+  }
+  return i;
+}
+
+template <class W>
+u64 float_div(u64 *c, const u64 *a, const u64 *b, i64 n, i64 block_words, i64 *uncertain) {
   const u64 ea_word = a[0], eb_word = b[0];
   if (div_special(c, ea_word, eb_word)) return 0;
   const u64 sign = sign_of(ea_word ^ eb_word);
@@ -111,43 +340,11 @@ u64 float_div(u64 *c, const u64 *a, const u64 *b, i64 n) {
     res[n + 2] = 0;
     std::transform(res, res + n + 3, res, [](u64 w) { return ~w; });
 
-    // Two estimates of each quotient word, neither ever too high, lead to the
-    // same word after the correction loop. The sharp one divides the top
-    // three words of R * 2^63 by the top two words of 1.B * 2^63 plus one (an
-    // upper bound of every shortened divisor): it is exact but for a chance
-    // of about 2^-62, so the loop rarely runs. Where it does not apply (the
-    // residual reaching the top two divisor words, as after a shortening, or
-    // a divisor whose top 127 bits are all ones) the reciprocal r of the
-    // divisor's top word gives the estimate R0 * r + R1 * r / 2^64.
-    u64 r = 0;  // the reciprocal estimate, formed on first use
-    const u64 b2 = n >= 2 ? b[2] : 0;
-    u64 d1 = kHalf | (b[1] >> 1), d0 = (b[1] << 63) | (b2 >> 1);
-    const bool sharp = !(d1 == kAllOnes && d0 == kAllOnes);
-    if (++d0 == 0) ++d1;
-    const words::PairDivisor pd = sharp ? words::make_pair_divisor<W>(d1, d0) : words::PairDivisor{0, 0, 0};
-
-    for (i64 i = 1; i <= n + 1; ++i) {
-      const i64 k = i <= 2 ? n : n + 2 - i;
-      u64 *const rp = res + i;  // the window after the shift: new R0 at rp[0]
-      const u64 r0 = ~rp[-1], r1 = ~rp[0];
-      const u64 r2 = ~rp[1], r3 = i + 2 <= n + 2 ? ~rp[2] : 0;
-      const u64 u2 = (r0 << 63) | (r1 >> 1), u1 = (r1 << 63) | (r2 >> 1);
-      u64 q;
-      if (sharp && (u2 < pd.d1 || (u2 == pd.d1 && u1 < pd.d0))) {
-        q = words::div_3by2(u2, u1, (r2 << 63) | (r3 >> 1), pd);
-      } else {
-        if (r == 0) r = divisor_reciprocal<W>(b[1]);  // never 0 once formed
-        q = r0 * r + static_cast<u64>((static_cast<u128>(r1) * r) >> 64);
-      }
-      // R <- R * 2^64 - q * (1, b[1..k]): the fraction words and the integer word
-      rp[0] += q + W::addmul_1(rp + 1, b + 1, k, q);
-      while (residual_reaches(rp, b, k)) {
-        // R -= (1, b[1..k]), that is nr += (1, b[1..k])
-        rp[0] += 1 + W::add_n(rp + 1, rp + 1, b + 1, k);
-        if (++q == 0) W::add_1(quo, quo, i, 1);  // the digit reached 2^64: carry into the words above
-      }
-      quo[i] = q;
-    }
+    Estimate<W> est(b, n);
+    i64 i = 1;
+    for (; i <= 2; ++i) word_step<W>(res, quo, b, i, n, n, est);
+    if (n >= block_words) i = word_blocks<W>(res, quo, b, i, n, est, uncertain);
+    for (; i <= n + 1; ++i) word_step<W>(res, quo, b, i, n + 2 - i, n, est);
 
     // Normalise: the quotient lies in [1/2, 2); Q0 is 0 or 1.
     u64 top;
@@ -176,10 +373,16 @@ u64 float_div(u64 *c, const u64 *a, const u64 *b, i64 n) {
 }
 
 }  // namespace
+
+u64 float_div_blocked_from(u64 *c, const u64 *a, const u64 *b, i64 n, i64 block_words, i64 *uncertain) {
+  if (n < kMinPrecision) return 0;
+  return LUMVAL_WITH_WORDS(float_div, c, a, b, n, block_words, uncertain);
+}
+
 }  // namespace lumval::detail
 
 extern "C" uint64_t morvel_float_div(uint64_t *c, const uint64_t *a, const uint64_t *b, int64_t n) {
   using namespace lumval;
   if (n < kMinPrecision) return 0;  // nothing is read or written
-  return LUMVAL_WITH_WORDS(detail::float_div, c, a, b, n);
+  return LUMVAL_WITH_WORDS(detail::float_div, c, a, b, n, detail::kDivBlockWords, static_cast<i64 *>(nullptr));
 }
