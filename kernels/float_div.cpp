@@ -22,52 +22,55 @@
 // position n+2, and R loses q * T_i; the products of the dropped words never
 // enter. Any way of finding those floors gives the same bits.
 //
-// From kDivBlockWords words on, the words are taken in blocks of
-// kDivBlockDigits (float_div.h), most of the work going into exact products:
+// From kDivBlockWords words on, the words are taken in blocks of K digits
+// (K = kDivBlockDigits while such a block fits, then halves of it; see
+// float_div.h), most of the work going into exact products.
 //
 // The window. A block from word s works on the residual's positions s-1 .. L
-// (L = s - 1 + kDivWindowWords) alone. Each digit i of the block takes its
-// product with the divisor words that land in the window (j <= L - i) at
-// once, and the estimate and correction loop find q = floor(V / T'), V the
-// window's value, T' the divisor cut at L. Everything else is deferred: the
-// residual's words below L (Below, 0 <= Below < U, U one unit of position L)
-// and the products of the digits with the words j > L - i (Def). Then the
-// true residual is V * U + Below - Def, and in units of U:
+// alone, L = s - 1 + K + kDivGuardWords. Each digit i of the block takes its
+// product with the divisor words that land in the window (b_j, j <= L - i) at
+// once, and the estimate and the correction loop find q = floor(V / T'), V
+// the window's value and T' the divisor cut at L; as in the word loop, V is
+// below 2^64 T' plus a word, so the estimate is never too high. Everything
+// else is deferred: the residual's words below L (Below, 0 <= Below < U, U
+// one unit of position L) and the products of the digits with the words
+// j > L - i (Def). The true residual is V U + Below - Def, and in units of U:
 //   - each digit's deferred products are worth less than q units (q times a
-//     fraction below one), so Def < S * U with S the sum of the block's
-//     digits so far (Def = 0 when S = 0);
-//   - the true digit is never above q: the true residual is below (V + 1) U
-//     and T_i is at least T' U;
-//   - q is the true digit when X = V - q T' (what the window holds after the
+//     fraction below one), so Def < S U with S the sum of the block's digits
+//     so far (Def = 0 when S = 0);
+//   - q is the true word when X = V - q T' (what the window holds after the
 //     digit) is at least S: the true residual after the digit is then
 //     X U + Below - Def > (X - S) U >= 0, and it is below (X + 1) U <= T' U
 //     <= T_i, as X < T'.
-// A digit that passes the test leaves the window exact for the next one, so
-// the test holds digit after digit. Its cost: whether any but the last two
-// of X's words is nonzero (X >= 2^128 > S), rarely a comparison of those
-// two. A digit that fails it (X below S, well under once in 2^100
-// digits for random operands; more often where the quotient is exact or
-// nearly so), or that would
-// reach 2^64, is taken back from the window; the block's deferred products
-// so far are added, and that word is taken the word-by-word way with its
-// carry before a new block starts.
+// A digit that passes the test leaves an exact window for the next one. The
+// test costs a look at X's words but the last two (any of them nonzero: X >=
+// 2^128 > S), rarely a comparison of those two. A digit that fails it (X
+// below S: far less than once in 2^64 digits of random operands, more often
+// where the quotient is exact or nearly so), or that would reach 2^64, is
+// taken back from the window; the block's deferred products so far are
+// added, and that word is taken the word-by-word way, carry included, before
+// a new block starts.
 //
 // The deferred products of the block's m digits q[0 .. m-1] (digit d at
-// position s + d, word b_j landing at s + d + j) are all (d, j) with
-// position s + d + j from L + 1 to n + 2: the top triangle (j from W - d to
-// W - 1, W = kDivWindowWords), a rectangle of all digits by the words W .. J
-// (J = n + 3 - s - m), and the bottom triangle (j from J + 1 to n + 2 - s -
-// d, the last low word at n + 2 as in the word-by-word loop). The triangles
-// go by rows, the rectangle by exact products of the digits with
-// kDivBlockDigits divisor words at a time. Adding a nonnegative amount to the
-// complemented residual ends at the value ~R of the true residual, which
-// leaves every word above the block's last digit unchanged, so the carries
-// stop inside the window.
+// position s + d, b_j landing at s + d + j) are all (d, j) with s + d + j
+// from L + 1 to n + 2, with G = K + kDivGuardWords:
+//   - the top triangle, j from G - d to G - 1, by rows;
+//   - the rectangle of all digits by the words G .. J, J = n + 3 - s - m, by
+//     exact products of the digits with K divisor words at a time (a narrow
+//     last piece by rows);
+//   - the bottom triangle, j from J + 1 to n + 2 - s - d (the last low word
+//     at n + 2, as in the word loop): for a whole block the high-half sum of
+//     the digits with the next K - 1 words less the high words it takes of
+//     the products below n + 2, else by rows.
+// Adding a nonnegative amount to the complemented residual ends at ~R of the
+// true residual, which leaves every word above the block's last digit as it
+// is: the carries stop inside the window. A block is taken only where its
+// rectangle is at least K words wide; the last words go one by one.
 //
 // Scratch on the stack: the residual window of n+3 words and the n+2
-// quotient words; from kDivBlockWords words on, the workspace of one exact
-// product of kDivBlockDigits words and a padded copy of the block's digits,
-// a fixed amount.
+// quotient words; from kDivBlockWords words on, also a fixed amount for the
+// blocks (the workspace of one exact product of kDivBlockDigits words, two
+// blocks of digits, and the high-half sum's own).
 #include "float_div.h"
 
 #include "cpu.h"
@@ -188,6 +191,8 @@ void word_step(u64 *res, u64 *quo, const u64 *b, i64 i, i64 k, i64 n, Estimate<W
 }
 
 constexpr i64 kPieceWorkspace = exact_workspace_words(kDivBlockDigits);
+static_assert(9 * kDivBlockDigits / 16 <= kBasecaseRowWords, "a narrow piece goes by rows of its width");
+static_assert(kDivGuardWords >= 2, "the window's last digit reads two fraction words below its own");
 
 // c added at res[p], carried toward word 0.
 inline void carry_up(u64 *res, i64 p, u64 c) {
@@ -210,54 +215,54 @@ inline bool window_at_least(const u64 *rp, i64 kw, u128 sum) {
 // Adds the deferred products of the block's first m digits q[0 .. m-1]
 // (block from word s) into the complemented residual.
 template <class W>
-void add_deferred(u64 *res, const u64 *q, const u64 *b, i64 s, i64 m, i64 n, i64 kBlock, u64 *ws, u64 *qpad) {
-  const i64 kWindow = kBlock + kDivGuardWords, last = s - 1 + kWindow;
-  if (2 * m < kBlock) {  // a few digits: each one's deferred words in one row
+void add_deferred(u64 *res, const u64 *q, const u64 *b, i64 s, i64 m, i64 n, i64 blk, u64 *ws, u64 *qpad) {
+  const i64 win = blk + kDivGuardWords, last = s - 1 + win;
+  if (2 * m < blk) {  // a few digits: each one's deferred words in one row
     for (i64 d = 0; d < m; ++d) {
-      carry_up(res, last, W::addmul_1(res + last + 1, b + kWindow - d, n + 2 - last, q[d]));
+      carry_up(res, last, W::addmul_1(res + last + 1, b + win - d, n + 2 - last, q[d]));
     }
     return;
   }
   const i64 hi = n + 3 - s - m;  // the rectangle's last divisor word
-  for (i64 d = 1; d < m; ++d) carry_up(res, last, W::addmul_1(res + last + 1, b + kWindow - d, d, q[d]));
-  if (m == kBlock) {
-    // the bottom triangle: the high-half sum of the pairs d + j' <= K - 2 (j' = j - hi - 1), less the high
-    // words it takes of the pairs d + j' = K - 1, whose products lie below the last word
-    high_half_product<W>(ws, q, b + hi + 1, kBlock, kBlock - 2);
+  for (i64 d = 1; d < m; ++d) carry_up(res, last, W::addmul_1(res + last + 1, b + win - d, d, q[d]));
+  if (m == blk) {
+    // the bottom triangle: the pairs d + j' <= K - 2 (j' = j - hi - 1) of the high-half sum, less the
+    // high words it adds of the pairs d + j' = K - 1 (low words past n + 2)
+    high_half_product<W>(ws, q, b + hi + 1, blk, blk - 2);
     u128 over = 0;
-    for (i64 d = 0; d < kBlock; ++d) over += static_cast<u64>((static_cast<u128>(q[d]) * b[hi + kBlock - d]) >> 64);
+    for (i64 d = 0; d < blk; ++d) over += static_cast<u64>((static_cast<u128>(q[d]) * b[hi + blk - d]) >> 64);
     const u64 o0 = static_cast<u64>(over), o1 = static_cast<u64>(over >> 64);
-    const u64 t1 = ws[kBlock - 1];
-    ws[kBlock - 1] = t1 - o0;
-    W::sub_1(ws, ws, kBlock - 1, o1 + (t1 < o0 ? 1 : 0));
-    carry_up(res, s + hi - 1, W::add_n(res + s + hi, res + s + hi, ws, kBlock));
+    const u64 t1 = ws[blk - 1];
+    ws[blk - 1] = t1 - o0;
+    W::sub_1(ws, ws, blk - 1, o1 + (t1 < o0 ? 1 : 0));
+    carry_up(res, s + hi - 1, W::add_n(res + s + hi, res + s + hi, ws, blk));
   } else {
     for (i64 d = 0; d + 1 < m; ++d) {
       carry_up(res, s + d + hi, W::addmul_1(res + s + d + hi + 1, b + hi + 1, m - 1 - d, q[d]));
     }
   }
   const u64 *x = q;
-  if (m < kBlock) {  // digits of 0 below the block's end add nothing
+  if (m < blk) {  // digits of 0 below the block's end add nothing
     words::copy(qpad, q, m);
-    words::fill(qpad + m, kBlock - m, 0);
+    words::fill(qpad + m, blk - m, 0);
     x = qpad;
   }
-  for (i64 j = hi; j >= kWindow;) {  // pieces of the rectangle from the bottom
-    const i64 w = std::min(kBlock, j - kWindow + 1), first = j - w + 1;
+  for (i64 j = hi; j >= win;) {  // pieces of the rectangle from the bottom
+    const i64 w = std::min(blk, j - win + 1), first = j - w + 1;
     const u64 *y = b + first;
-    if (16 * w <= 9 * kBlock) {  // a narrow piece: by rows of its width
-      W::mul_basecase(ws, y, w, x, kBlock);
+    if (16 * w <= 9 * blk) {  // a narrow piece: by rows of its width
+      W::mul_basecase(ws, y, w, x, blk);
     } else {
-      if (w < kBlock) {  // zeros after the piece's words: its product moved up by the missing words
+      if (w < blk) {  // zeros after the piece's words: its product moved up by the missing words
         words::copy(ws + kPieceWorkspace, y, w);
-        words::fill(ws + kPieceWorkspace + w, kBlock - w, 0);
+        words::fill(ws + kPieceWorkspace + w, blk - w, 0);
         y = ws + kPieceWorkspace;
       }
-      exact_product<W>(ws, x, y, kBlock);
+      exact_product<W>(ws, x, y, blk);
     }
     // product word t at position p + t; the words past n + 2 are those of
     // padding digits, 0
-    const i64 p = s + first - 1, len = std::min(kBlock + w, n + 3 - p);
+    const i64 p = s + first - 1, len = std::min(blk + w, n + 3 - p);
     carry_up(res, p - 1, W::add_n(res + p, res + p, ws, len));
     j = first - 1;
   }
@@ -265,11 +270,11 @@ void add_deferred(u64 *res, const u64 *q, const u64 *b, i64 s, i64 m, i64 n, i64
 
 // Quotient words s, s+1, ... in one block; returns the next word's index.
 template <class W>
-i64 word_block(u64 *res, u64 *quo, const u64 *b, i64 s, i64 n, i64 kBlock, Estimate<W> &est, u64 *ws, u64 *qpad,
+i64 word_block(u64 *res, u64 *quo, const u64 *b, i64 s, i64 n, i64 blk, Estimate<W> &est, u64 *ws, u64 *qpad,
                i64 *uncertain) {
-  const i64 last = s - 1 + kBlock + kDivGuardWords;
+  const i64 last = s - 1 + blk + kDivGuardWords;
   u128 sum = 0;  // the block's digits so far
-  for (i64 d = 0; d < kBlock; ++d) {
+  for (i64 d = 0; d < blk; ++d) {
     const i64 i = s + d, kw = last - i;
     u64 *const rp = res + i;
     u64 q = est(rp, true);
@@ -286,26 +291,26 @@ i64 word_block(u64 *res, u64 *quo, const u64 *b, i64 s, i64 n, i64 kBlock, Estim
     sum += q;
     if (!certain || !window_at_least(rp, kw, sum)) [[unlikely]] {
       rp[0] -= q + W::submul_1(rp + 1, b + 1, kw, q);  // the window as before this digit
-      add_deferred<W>(res, quo + s, b, s, d, n, kBlock, ws, qpad);
+      add_deferred<W>(res, quo + s, b, s, d, n, blk, ws, qpad);
       if (uncertain != nullptr) ++*uncertain;
       word_step<W>(res, quo, b, i, n + 2 - i, n, est);
       return i + 1;
     }
     quo[i] = q;
   }
-  add_deferred<W>(res, quo + s, b, s, kBlock, n, kBlock, ws, qpad);
-  return s + kBlock;
+  add_deferred<W>(res, quo + s, b, s, blk, n, blk, ws, qpad);
+  return s + blk;
 }
 
-// Quotient words from i on in blocks, as long as a block's rectangle has a
-// width of at least 0; returns the next word's index. Out of line, with the
-// blocks' workspace.
+// Quotient words from i on in blocks of k = kDivBlockDigits, then halves of
+// it, while a block's rectangle is at least k words wide; returns the next
+// word's index. Out of line, with the blocks' workspace.
 template <class W>
 [[gnu::noinline]] i64 word_blocks(u64 *res, u64 *quo, const u64 *b, i64 i, i64 n, Estimate<W> &est, i64 *uncertain) {
   u64 ws[kPieceWorkspace + kDivBlockDigits];
   u64 qpad[kDivBlockDigits];
   for (i64 k = kDivBlockDigits; k >= kDivLastBlockDigits; k /= 2) {
-    while (i <= n + 4 - 2 * k - kDivGuardWords) i = word_block<W>(res, quo, b, i, n, k, est, ws, qpad, uncertain);
+    while (i <= n + 4 - 3 * k - kDivGuardWords) i = word_block<W>(res, quo, b, i, n, k, est, ws, qpad, uncertain);
   }
   return i;
 }

@@ -338,7 +338,7 @@ TEST(FloatDiv, BlocksGiveTheWordLoopsBits) {
   using lumval::detail::kDivGuardWords;
   using lumval::detail::kDivLastBlockDigits;
   // the first size where a block of k words fits
-  const auto first_block = [](int64_t k) { return 2 * k + kDivGuardWords - 1; };
+  const auto first_block = [](int64_t k) { return 3 * k + kDivGuardWords - 1; };
   Rng rng(79);
   struct Size {
     int64_t n, blocks_from;
