@@ -46,10 +46,15 @@
 // test costs a look at X's words but the last two (any of them nonzero: X >=
 // 2^128 > S), rarely a comparison of those two. A digit that fails it (X
 // below S: far less than once in 2^64 digits of random operands, more often
-// where the quotient is exact or nearly so), or that would reach 2^64, is
-// taken back from the window; the block's deferred products so far are
-// added, and that word is taken the word-by-word way, carry included, before
-// a new block starts.
+// where the quotient is exact or nearly so) is taken back from the window;
+// the block's deferred products so far are added, and that word is taken the
+// word-by-word way before a new block starts. So is a word whose window is
+// 2^64 T' or more, tested before the window is touched: the window's word
+// would be 2^64, the true one 2^64 or 2^64 - 1 (runs of all-ones words, where
+// the true residual falls just short of the divisor, meet it at every word);
+// the word-by-word step settles it and carries a 2^64 into the words above
+// (a true word of 2^64 always comes this way: its window is at least
+// 2^64 T'). The all-ones words after it go one by one as well.
 //
 // The deferred products of the block's m digits q[0 .. m-1] (digit d at
 // position s + d, b_j landing at s + d + j) are all (d, j) with s + d + j
@@ -277,24 +282,29 @@ i64 word_block(u64 *res, u64 *quo, const u64 *b, i64 s, i64 n, i64 blk, Estimate
   for (i64 d = 0; d < blk; ++d) {
     const i64 i = s + d, kw = last - i;
     u64 *const rp = res + i;
-    u64 q = est(rp, true);
-    rp[0] += q + W::addmul_1(rp + 1, b + 1, kw, q);
-    bool certain = true;
-    while (residual_reaches(rp, b, kw)) {
-      if (q == kAllOnes) {  // the digit would reach 2^64
-        certain = false;
-        break;
+    // a window of 2^64 times the cut divisor or more: the word is 2^64 - 1 or
+    // 2^64, which the window cannot tell (as in a run of all-ones words)
+    bool certain = !residual_reaches(rp - 1, b, kw);
+    u64 q = 0;
+    if (certain) [[likely]] {
+      q = est(rp, true);
+      rp[0] += q + W::addmul_1(rp + 1, b + 1, kw, q);
+      while (residual_reaches(rp, b, kw)) {  // below 2^64 all through
+        rp[0] += 1 + W::add_n(rp + 1, rp + 1, b + 1, kw);
+        ++q;
       }
-      rp[0] += 1 + W::add_n(rp + 1, rp + 1, b + 1, kw);
-      ++q;
+      sum += q;
+      certain = window_at_least(rp, kw, sum);
+      if (!certain) rp[0] -= q + W::submul_1(rp + 1, b + 1, kw, q);  // the window as before this word
     }
-    sum += q;
-    if (!certain || !window_at_least(rp, kw, sum)) [[unlikely]] {
-      rp[0] -= q + W::submul_1(rp + 1, b + 1, kw, q);  // the window as before this digit
+    if (!certain) [[unlikely]] {
       add_deferred<W>(res, quo + s, b, s, d, n, blk, ws, qpad);
       if (uncertain != nullptr) ++*uncertain;
       word_step<W>(res, quo, b, i, n + 2 - i, n, est);
-      return i + 1;
+      // a run of all-ones words goes on one by one: their windows tell nothing
+      i64 next = i + 1;
+      for (; next <= n + 1 && quo[next - 1] == kAllOnes; ++next) word_step<W>(res, quo, b, next, n + 2 - next, n, est);
+      return next;
     }
     quo[i] = q;
   }
