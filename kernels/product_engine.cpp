@@ -160,7 +160,7 @@ void engine(u64 *ws, const u64 *x, const u64 *y, i64 s) {
   }
 }
 
-// ---- Toom-3 and Toom-4 above the engine -------------------------------------------------
+// ---- Toom-3, -4, -6 and -8 above the engine -------------------------------------------
 
 template <class W>
 void engine_or_word(u64 *ws, const u64 *x, const u64 *y, i64 s);
@@ -171,6 +171,15 @@ void engine_or_word(u64 *ws, const u64 *x, const u64 *y, i64 s);
 template <class W, int D>
 void exact(u64 *ws, const u64 *x, const u64 *y, i64 s) {
   if constexpr (D > 0) {
+    const bool sqr = x == y;
+    if (s >= (sqr ? kToom8SquareWords : kToom8Words)) {
+      toom::toom_r<W, 8, exact<W, D - 1>>(ws, x, y, s);
+      return;
+    }
+    if (s >= (sqr ? kToom6SquareWords : kToom6Words)) {
+      toom::toom_r<W, 6, exact<W, D - 1>>(ws, x, y, s);
+      return;
+    }
     if (s >= kToom4Words) {
       toom::toom4<W, exact<W, D - 1>>(ws, x, y, s);
       return;
@@ -477,6 +486,11 @@ void toom4_product(u64 *ws, const u64 *x, const u64 *y, i64 s) {
   toom::toom4<W, exact<W, kToomLevels - 1>>(ws, x, y, s);
 }
 
+template <class W, int R>
+void toom_r_product(u64 *ws, const u64 *x, const u64 *y, i64 s) {
+  toom::toom_r<W, R, exact<W, kToomLevels - 1>>(ws, x, y, s);
+}
+
 template <class W>
 void high_half_split(u64 *t, const u64 *x, const u64 *y, i64 n, i64 k, i64 p) {
   if (!block_fits(k, p)) p = 0;
@@ -506,6 +520,8 @@ void exact_product(u64 *ws, const u64 *x, const u64 *y, i64 s) { LUMVAL_WITH_WOR
   template void exact_product<W>(u64 *, const u64 *, const u64 *, i64);          \
   template void toom3_product<W>(u64 *, const u64 *, const u64 *, i64);          \
   template void toom4_product<W>(u64 *, const u64 *, const u64 *, i64);          \
+  template void toom_r_product<W, 6>(u64 *, const u64 *, const u64 *, i64);      \
+  template void toom_r_product<W, 8>(u64 *, const u64 *, const u64 *, i64);      \
   template void high_half_split<W>(u64 *, const u64 *, const u64 *, i64, i64, i64);
 LUMVAL_INSTANTIATE(words::Ref)
 LUMVAL_INSTANTIATE(words::X86)

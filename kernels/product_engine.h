@@ -42,15 +42,25 @@ static_assert(kBaseSplitWords >= 8 && kBaseSplitSquareWords >= 8,
               "a split base case lays out its halves as a level does");
 static_assert(kToom3Words >= 8, "Toom-3 splits operands of 8 words or more");
 static_assert(kToom4Words >= toom::kToom4MinWords, "Toom-4 needs room for its evaluations");
+static_assert(kToom6Words >= toom::kToomMinWords<6> && kToom8Words >= toom::kToomMinWords<8> &&
+                  kToom6SquareWords >= toom::kToomMinWords<6> && kToom8SquareWords >= toom::kToomMinWords<8>,
+              "Toom-6 and Toom-8 need a top piece and room for their evaluations");
 
 // Words of workspace exact_product needs for s-word operands, with up to
-// `levels` levels of Toom-3 or Toom-4 above the engine; never more than
+// `levels` levels of Toom-3, -4, -6 or -8 above the engine: the larger need
+// of the methods a product and a square of s words take. Never more than
 // engine_workspace_words(s) (the tests check it).
 constexpr i64 exact_workspace_words(i64 s, int levels = kToomLevels) {
   const auto sub = [levels](i64 m) { return exact_workspace_words(m, levels - 1); };
-  if (levels > 0 && s >= kToom4Words) return toom::toom4_workspace_words(s, sub);
-  if (levels > 0 && s >= kToom3Words) return toom::toom3_workspace_words(s, sub);
-  return engine_workspace_words(s);
+  const auto need = [s, levels, sub](i64 toom8, i64 toom6) {
+    if (levels > 0 && s >= toom8) return toom::toom_r_workspace_words<8>(s, sub);
+    if (levels > 0 && s >= toom6) return toom::toom_r_workspace_words<6>(s, sub);
+    if (levels > 0 && s >= kToom4Words) return toom::toom4_workspace_words(s, sub);
+    if (levels > 0 && s >= kToom3Words) return toom::toom3_workspace_words(s, sub);
+    return engine_workspace_words(s);
+  };
+  const i64 product = need(kToom8Words, kToom6Words), square = need(kToom8SquareWords, kToom6SquareWords);
+  return product > square ? product : square;
 }
 
 // ws[0 .. 2s-1] = x[0 .. s-1] * y[0 .. s-1] exactly; s >= 1; ws has
@@ -60,9 +70,11 @@ template <class W>
 void engine_product(u64 *ws, const u64 *x, const u64 *y, i64 s);
 void engine_product(u64 *ws, const u64 *x, const u64 *y, i64 s);
 
-// ws[0 .. 2s-1] = x * y exactly, by Toom-4 from kToom4Words words up, Toom-3
-// from kToom3Words and the engine below; ws has exact_workspace_words(s) words and overlaps neither
-// operand. Same bits as engine_product, faster on long operands.
+// ws[0 .. 2s-1] = x * y exactly, by Toom-8 from kToom8Words words up, Toom-6
+// from kToom6Words (squares: kToom8SquareWords, kToom6SquareWords), Toom-4
+// from kToom4Words, Toom-3 from kToom3Words and the engine below; ws has
+// exact_workspace_words(s) words and overlaps neither operand. Same bits as
+// engine_product, faster on long operands.
 template <class W>
 void exact_product(u64 *ws, const u64 *x, const u64 *y, i64 s);
 void exact_product(u64 *ws, const u64 *x, const u64 *y, i64 s);
@@ -95,6 +107,10 @@ void toom3_product(u64 *ws, const u64 *x, const u64 *y, i64 s);
 // The same with one level of Toom-4 on top (s >= toom::kToom4MinWords).
 template <class W>
 void toom4_product(u64 *ws, const u64 *x, const u64 *y, i64 s);
+// The same with one level of Toom-6 or Toom-8 (R) on top (s >=
+// toom::kToomMinWords<R>).
+template <class W, int R>
+void toom_r_product(u64 *ws, const u64 *x, const u64 *y, i64 s);
 
 // ---- products of fixed-point arrays ------------------------------------------
 

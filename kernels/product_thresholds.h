@@ -20,6 +20,13 @@ inline constexpr std::int64_t kToom3Words = 150;
 // Exact products of this many words or more take Toom-4 (before Toom-3).
 inline constexpr std::int64_t kToom4Words = 700;
 
+// Exact products of this many words or more take Toom-6, and Toom-8 (before
+// the methods above); squares from their own sizes.
+inline constexpr std::int64_t kToom6Words = 900;
+inline constexpr std::int64_t kToom8Words = 1500;
+inline constexpr std::int64_t kToom6SquareWords = 1300;
+inline constexpr std::int64_t kToom8SquareWords = 1099511627776;
+
 // High-half sums of kMuldersWords columns or more take an exact square block
 // of kMuldersPercent per cent of their width and two triangles; narrower ones
 // split into halves. The same for a square, with its own figures.

@@ -1,5 +1,5 @@
-// Toom-3 and Toom-4 multiplication of two s-word integers, one level, on the
-// stack. Internal to the library.
+// Toom-3, Toom-4, Toom-6 and Toom-8 multiplication of two s-word integers,
+// one level, on the stack. Internal to the library.
 //
 // Word vectors are stored most significant word first. X splits into three
 // pieces, X = x2 * B^(2k) + x1 * B^k + x0 with B = 2^64, k = ceil(s/3), x1
@@ -36,6 +36,9 @@
 // max(S(k), S(t))).
 #pragma once
 
+#include <bit>
+
+#include "toom_steps.h"
 #include "word.h"
 #include "words.h"
 
@@ -333,6 +336,195 @@ void toom4(u64 *ws, const u64 *x, const u64 *y, i64 s) {
   add_at<W>(r, 2 * s, 3 * k, vm2, len);
   add_at<W>(r, 2 * s, 4 * k, v2, len);
   add_at<W>(r, 2 * s, 5 * k, vh, len);
+}
+
+// ---- Toom-6 and Toom-8 -------------------------------------------------------------
+//
+// Toom-r (r = 6 or 8) splits into r pieces, X = sum of x_i B^(ik), i = 0 ..
+// r - 1, with k = ceil(s/r) and the top piece of t = s - (r-1) k words, and
+// evaluates at 0, infinity, the pairs of points +-2^e and one more point 2^c
+// of Plan<r> (toom_steps.h): 2r - 1 sub-products, all but the outer two of
+// k + 1 words. A negative e stands for 2^e scaled to an integer: the pieces
+// weighted 2^(-e (r-1-i)) rather than 2^(e i). The values at +a and -a of a
+// pair turn in one pass into twice the even and twice the odd part of the
+// product polynomial there, and the plan's steps (derived and checked by
+// tools/gen_toom_steps.py) solve those rows for the coefficients. The rows
+// may go below zero on the way: they are held modulo B^(2k+2) as two's
+// complement values, which every step keeps exact (the divisions are exact
+// modulo B^(2k+2), the shifts carry the sign), and never exceed 2^126 times
+// the largest coefficient.
+//
+// Storage as for Toom-4: the product's 2s words, then the 2r - 3 middle
+// values (2k + 2 words each), then the scratch of the sub-products; the
+// evaluations (three vectors of k + 1 words per operand) in the product's
+// words while the middle products are formed.
+
+// The Toom-r split: k = ceil(s/r), and the top piece's t words.
+template <int R>
+constexpr Split split_r(i64 s) {
+  const i64 k = (s + R - 1) / R;
+  return Split{k, s - (R - 1) * k};
+}
+
+// Toom-r needs a top piece of a word or more and 6 (k + 1) words of
+// evaluations within the product's words, from r (r - 1) + 1 words on; and
+// from r^2 + 3 words on its workspace stays within the engine's (the tests
+// check it).
+template <int R>
+inline constexpr i64 kToomMinWords = i64{R} * R + 3;
+
+// Words of workspace toom_r needs for s-word operands, given the need of
+// its sub-products.
+template <int R, class Need>
+constexpr i64 toom_r_workspace_words(i64 s, Need sub) {
+  const Split p = split_r<R>(s);
+  const i64 len = 2 * p.k + 2, middle = 2 * R - 3, sk = sub(p.k), st = sub(p.t);
+  const i64 a = (middle - 1) * len + sub(p.k + 1), b = middle * len + (sk > st ? sk : st);
+  return 2 * s + (a > b ? a : b);
+}
+
+// d[0 .. k] += v (m <= k words) shifted left by sh bits (0 <= sh <= 63),
+// v's last word on d's.
+template <class W>
+LUMVAL_ALWAYS_INLINE void add_shifted(u64 *d, i64 k, const u64 *v, i64 m, unsigned sh) {
+  u64 *const at = d + 1 + k - m;
+  const u64 out = sh == 0 ? W::add_n(at, at, v, m) : W::addlsh_n(at, at, v, m, sh);
+  W::add_1(d, d, 1 + k - m, out);
+}
+
+// d[0 .. k] = the sum of the pieces i = first, first + step, ... < R of
+// the operand x, each weighted by its power of 2^e (scaled for e < 0).
+template <class W, int R>
+void weighted_sum(u64 *d, const u64 *x, Split p, int e, int first, int step) {
+  const auto shift = [e](int i) { return static_cast<unsigned>(e >= 0 ? e * i : -e * (R - 1 - i)); };
+  const auto piece = [x, p](int i) { return x + p.t + (R - 2 - i) * p.k; };  // below the top one
+  const unsigned sh = shift(first);
+  if (sh == 0) {
+    d[0] = 0;
+    words::copy(d + 1, piece(first), p.k);
+  } else {
+    d[0] = W::lshift(d + 1, piece(first), p.k, sh);
+  }
+  for (int i = first + step; i < R; i += step) {
+    if (i == R - 1) {
+      add_shifted<W>(d, p.k, x, p.t, shift(i));
+    } else {
+      add_shifted<W>(d, p.k, piece(i), p.k, shift(i));
+    }
+  }
+}
+
+// v (n words, two's complement) = -v.
+template <class W>
+void negate(u64 *v, i64 n) {
+  for (i64 i = 0; i < n; ++i) v[i] = ~v[i];
+  W::add_1(v, v, n, 1);
+}
+
+// v (n words, two's complement) /= d, exactly: the odd part of d, then an
+// arithmetic shift by its power of two.
+template <class W>
+void divide_exact(u64 *v, i64 n, i64 d) {
+  if (d < 0) {
+    negate<W>(v, n);
+    d = -d;
+  }
+  const unsigned tz = static_cast<unsigned>(std::countr_zero(static_cast<u64>(d)));
+  const u64 odd = static_cast<u64>(d) >> tz;
+  if (odd == 3) {
+    W::divexact_by3(v, v, n);
+  } else if (odd > 1 && kAllOnes % odd == 0) {
+    W::divexact_by_factor(v, v, n, odd);
+  } else if (odd > 1) {
+    W::divexact_by_odd(v, v, n, odd);
+  }
+  if (tz != 0) W::rshift(v, v, n, tz, v[0] >> 63 ? kAllOnes : 0);
+}
+
+// ws[0 .. 2s-1] = x * y, s >= kToomMinWords<R>; Sub as for toom3.
+template <class W, int R, void (*Sub)(u64 *, const u64 *, const u64 *, i64)>
+void toom_r(u64 *ws, const u64 *x, const u64 *y, i64 s) {
+  using P = Plan<R>;
+  constexpr int kPairs = static_cast<int>(sizeof(P::kPairs) / sizeof(P::kPairs[0]));
+  static_assert(2 * kPairs + 1 == 2 * R - 3, "the plan has the points of Toom-r");
+  const Split p = split_r<R>(s);
+  const i64 k = p.k, t = p.t, n1 = k + 1, len = 2 * k + 2;
+  u64 *const r = ws;
+  u64 *const ax = r, *const bx = ax + n1, *const px = bx + n1;
+  u64 *const ay = px + n1, *const by = ay + n1, *const py = by + n1;
+  u64 *const rows = ws + 2 * s, *const rest = rows + (2 * R - 3) * len;
+  const auto row = [rows, len](int i) { return rows + i * len; };
+
+  // a square evaluates its one operand, and squares the values
+  const bool sqr = x == y;
+  const u64 *const ey = sqr ? px : py;
+  u64 neg[kPairs];
+  for (int j = 0; j < kPairs; ++j) {
+    const int e = P::kPairs[j];
+    weighted_sum<W, R>(ax, x, p, e, 0, 2);
+    weighted_sum<W, R>(bx, x, p, e, 1, 2);
+    W::add_n(px, ax, bx, n1);
+    if (!sqr) {
+      weighted_sum<W, R>(ay, y, p, e, 0, 2);
+      weighted_sum<W, R>(by, y, p, e, 1, 2);
+      W::add_n(py, ay, by, n1);
+    }
+    Sub(row(2 * j), px, ey, n1);
+    neg[j] = abs_diff<W>(px, ax, bx, n1);
+    neg[j] = sqr ? 0 : neg[j] ^ abs_diff<W>(py, ay, by, n1);
+    Sub(row(2 * j + 1), px, ey, n1);
+  }
+  weighted_sum<W, R>(px, x, p, P::kSingle, 0, 1);
+  if (!sqr) weighted_sum<W, R>(py, y, p, P::kSingle, 0, 1);
+  Sub(row(2 * kPairs), px, ey, n1);
+  // v0 and vinf into their places in the product; the evaluations are done
+  u64 *const v0 = r + 2 * s - 2 * k, *const vinf = r;
+  Sub(rest, x + t + (R - 2) * k, y + t + (R - 2) * k, k);
+  words::copy(v0, rest, 2 * k);
+  Sub(rest, x, y, t);
+  words::copy(vinf, rest, 2 * t);
+
+  // twice the even and twice the odd part at each pair
+  for (int j = 0; j < kPairs; ++j) {
+    u64 *const even = row(2 * j), *const odd = row(2 * j + 1);
+    if (neg[j]) {
+      W::sum_diff_n(odd, even, even, odd, len);
+    } else {
+      W::sum_diff_n(even, odd, even, odd, len);
+    }
+  }
+  for (const Step &st : P::kSteps) {
+    u64 *const v = row(st.row);
+    switch (st.op) {
+      case Op::kDiv:
+        divide_exact<W>(v, len, st.c);
+        break;
+      case Op::kLow:
+        if (st.src == 0) {
+          submul_low<W>(v, len, v0, 2 * k, static_cast<u64>(st.c));
+        } else {
+          submul_low<W>(v, len, vinf, 2 * t, static_cast<u64>(st.c));
+        }
+        break;
+      case Op::kMul:
+        W::mul_1(v, v, len, static_cast<u64>(st.c));
+        break;
+      case Op::kSubMul:
+        if (st.c == 1) {
+          W::sub_n(v, v, row(st.src), len);
+        } else if (st.c == -1) {
+          W::add_n(v, v, row(st.src), len);
+        } else if (st.c > 0) {
+          W::submul_1(v, row(st.src), len, static_cast<u64>(st.c));
+        } else {
+          W::addmul_1(v, row(st.src), len, static_cast<u64>(-st.c));
+        }
+        break;
+    }
+  }
+
+  words::fill(r + 2 * t, 2 * (R - 2) * k, 0);
+  for (int i = 1; i < 2 * R - 2; ++i) add_at<W>(r, 2 * s, i * k, row(P::kRowOf[i]), len);
 }
 
 }  // namespace lumval::detail::toom

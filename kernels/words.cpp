@@ -303,46 +303,70 @@ u64 divexact_by_factor_bmi2(u64 *r, const u64 *a, i64 n, u64 d) {
 // words costs one loop branch. The count runs in rcx, which lea and jrcxz
 // step without touching the flags. a[i] and r[i] are read before r[i] is
 // written, so r may be a.
-#define LUMVAL_ADDMUL_SLOTS 32
+//
+// r -= a * m runs in the same slots as r + ~(a * m) + 1: each product word
+// complemented before it goes onto the adox chain, which starts with its
+// flag set for the + 1; the borrow out is the top word of the product plus
+// one when that chain ends without a carry.
+#define LUMVAL_MUL1_SLOTS 32
 // clang-format off
-#define LUMVAL_ADDMUL_SLOT(h_in, h_out)                                          \
+#define LUMVAL_MUL1_SLOT(h_in, h_out, complement)                               \
   "%{disp32%} mulx -8*(.Llumval_s+1)(%[a],%%rcx,8), %[lo], %[" #h_out "]\n\t" \
   "adcx %[" #h_in "], %[lo]\n\t"                                              \
+  complement                                                                  \
   "%{disp32%} adox -8*(.Llumval_s+1)(%[r],%%rcx,8), %[lo]\n\t"                \
   "%{disp32%} mov %[lo], -8*(.Llumval_s+1)(%[r],%%rcx,8)\n\t"                 \
   ".set .Llumval_s, .Llumval_s+1\n\t"
+// The pass: `flags` sets the two carry flags before the first slot (both
+// clear after the xors), `last` gathers the top word and pending carries.
+#define LUMVAL_MUL1_PASS(complement, flags, last)                                                 \
+  "jmp 20f\n"                                                                                     \
+  "10:\n\t"                                                                                       \
+  ".set .Llumval_s, 0\n\t"                                                                        \
+  ".rept " LUMVAL_STR(LUMVAL_MUL1_SLOTS) "/2\n\t"                                                 \
+  LUMVAL_MUL1_SLOT(h1, h0, complement) LUMVAL_MUL1_SLOT(h0, h1, complement) ".endr\n"             \
+  "11:\n\t"                                                                                       \
+  "lea -" LUMVAL_STR(LUMVAL_MUL1_SLOTS) "(%%rcx), %%rcx\n\t"                                      \
+  "jrcxz 30f\n\t"                                                                                 \
+  "jmp 10b\n"                                                                                     \
+  "20:\n\t"                                                                                       \
+  "imul $((11b-10b)/" LUMVAL_STR(LUMVAL_MUL1_SLOTS) "), %[e], %[e]\n\t"                           \
+  "lea 10b(%%rip), %[tmp]\n\t"                                                                    \
+  "add %[e], %[tmp]\n\t"                                                                          \
+  "xor %k[h0], %k[h0]\n\t"                                                                        \
+  "xor %k[h1], %k[h1]\n\t"                                                                        \
+  flags                                                                                          \
+  "jmp *%[tmp]\n"                                                                                 \
+  "30:\n\t"                                                                                       \
+  "mov $0, %k[lo]\n\t"                                                                            \
+  last
+#define LUMVAL_MUL1_OPERANDS                                                                      \
+  : [lo] "=&r"(lo), [h0] "=&r"(h0), [h1] "=&r"(h1), [tmp] "=&r"(tmp), [e] "+&r"(e), "+&c"(cnt) \
+  : [a] "r"(a), [r] "r"(r), "d"(m)                                                              \
+  : "cc", "memory"
 // clang-format on
 
 u64 addmul_1_bmi2(u64 *r, const u64 *a, i64 n, u64 m) {
-  u64 e = static_cast<u64>(-n) & (LUMVAL_ADDMUL_SLOTS - 1);  // slots skipped in the first pass
+  u64 e = static_cast<u64>(-n) & (LUMVAL_MUL1_SLOTS - 1);  // slots skipped in the first pass
   u64 cnt = static_cast<u64>(n) + e, lo, h0, h1, tmp;
-  __asm__ volatile(
-      "jmp 20f\n"
-      "10:\n\t"
-      ".set .Llumval_s, 0\n\t"
-      ".rept " LUMVAL_STR(LUMVAL_ADDMUL_SLOTS) "/2\n\t" LUMVAL_ADDMUL_SLOT(h1, h0) LUMVAL_ADDMUL_SLOT(h0, h1) ".endr\n"
-      "11:\n\t"
-      "lea -" LUMVAL_STR(LUMVAL_ADDMUL_SLOTS) "(%%rcx), %%rcx\n\t"
-      "jrcxz 30f\n\t"
-      "jmp 10b\n"
-      "20:\n\t"
-      "imul $((11b-10b)/" LUMVAL_STR(LUMVAL_ADDMUL_SLOTS) "), %[e], %[e]\n\t"
-      "lea 10b(%%rip), %[tmp]\n\t"
-      "add %[e], %[tmp]\n\t"
-      "xor %k[h0], %k[h0]\n\t"  // clears both flags
-      "xor %k[h1], %k[h1]\n\t"
-      "jmp *%[tmp]\n"
-      "30:\n\t"
-      "mov $0, %k[lo]\n\t"  // the last high half and both pending carries
-      "adcx %[lo], %[h1]\n\t"
-      "adox %[lo], %[h1]\n\t"
-      : [lo] "=&r"(lo), [h0] "=&r"(h0), [h1] "=&r"(h1), [tmp] "=&r"(tmp), [e] "+&r"(e), "+&c"(cnt)
-      : [a] "r"(a), [r] "r"(r), "d"(m)
-      : "cc", "memory");
+  // the last high half and both pending carries
+  __asm__ volatile(LUMVAL_MUL1_PASS("", "", "adcx %[lo], %[h1]\n\tadox %[lo], %[h1]\n\t") LUMVAL_MUL1_OPERANDS);
   return h1;
 }
 
-#undef LUMVAL_ADDMUL_SLOT
-#undef LUMVAL_ADDMUL_SLOTS
+u64 submul_1_bmi2(u64 *r, const u64 *a, i64 n, u64 m) {
+  u64 e = static_cast<u64>(-n) & (LUMVAL_MUL1_SLOTS - 1);
+  u64 cnt = static_cast<u64>(n) + e, lo, h0, h1, tmp;
+  // the overflow flag set (and the carry flag clear) by 2^63 - 1 + 1; at the
+  // end the last high half with its pending carry, and lo = the overflow flag
+  __asm__ volatile(LUMVAL_MUL1_PASS("not %[lo]\n\t", "mov $0x7fffffffffffffff, %[lo]\n\tadd $1, %[lo]\n\t",
+                                    "adcx %[lo], %[h1]\n\tadox %[lo], %[lo]\n\t") LUMVAL_MUL1_OPERANDS);
+  return h1 + 1 - lo;
+}
+
+#undef LUMVAL_MUL1_OPERANDS
+#undef LUMVAL_MUL1_PASS
+#undef LUMVAL_MUL1_SLOT
+#undef LUMVAL_MUL1_SLOTS
 
 }  // namespace lumval::words

@@ -446,6 +446,24 @@ struct Ref {
     }
     return h;
   }
+
+  // r = a / d for any odd d, from the last word up with the inverse of d
+  // modulo 2^64: each quotient word is the running remainder times the
+  // inverse, and the high word of its product with d is borrowed onward.
+  // Returns 0 when d divided a (else a nonzero word). r may be a. Where a
+  // only stands for a value modulo B^n (a two's complement one), r is that
+  // value divided by d, modulo B^n.
+  static u64 divexact_by_odd(u64 *r, const u64 *a, i64 n, u64 d) {
+    u64 inv = (3 * d) ^ 2;  // right in 5 bits; each step doubles them
+    for (int i = 0; i < 4; ++i) inv *= 2 - d * inv;
+    u64 c = 0;
+    for (i64 i = n - 1; i >= 0; --i) {
+      const u64 x = a[i], borrow = x < c ? 1u : 0u, q = (x - c) * inv;
+      r[i] = q;
+      c = static_cast<u64>((static_cast<u128>(q) * d) >> 64) + borrow;
+    }
+    return c;
+  }
 };
 
 // The assembly blocks below are laid out by hand.
@@ -599,6 +617,8 @@ void sqr_basecase_bmi2(u64 *r, const u64 *x, i64 n);
 // The Toom passes over two carry chains (n >= 1); storage as in Ref.
 u64 sum_diff_n_bmi2(u64 *sum, u64 *diff, const u64 *a, const u64 *b, i64 n);
 u64 divexact_by_factor_bmi2(u64 *r, const u64 *a, i64 n, u64 d);
+// r -= a * m (n >= 1; Bmi2::submul_1), in the slots of addmul_1_bmi2.
+u64 submul_1_bmi2(u64 *r, const u64 *a, i64 n, u64 m);
 
 struct Bmi2 : X86 {
   // mulx leaves the flags alone, so the adc chain runs through the products;
@@ -755,6 +775,10 @@ struct Bmi2 : X86 {
     return n > 0 ? divexact_by_factor_bmi2(r, a, n, d) : 0;
   }
   static u64 divexact_by3(u64 *r, const u64 *a, i64 n) { return divexact_by_factor(r, a, n, 3); }
+  static u64 submul_1(u64 *r, const u64 *a, i64 n, u64 m) {
+    if (n < 4) return Ref::submul_1(r, a, n, m);
+    return submul_1_bmi2(r, a, n, m);
+  }
 };
 
 // clang-format on

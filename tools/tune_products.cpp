@@ -7,6 +7,10 @@
 //   kToom3Words  the exact product of s words: one level of Toom-3 on top
 //                against the Karatsuba engine;
 //   kToom4Words  one level of Toom-4 on top against the faster of the two;
+//   kToom6Words, kToom8Words (kToom6SquareWords, kToom8SquareWords)
+//                one level of Toom-6 (Toom-8) on top against the fastest
+//                of Toom-3 and Toom-4 (Toom-4 and Toom-6), to 2048 words,
+//                for products (squares);
 //   kMuldersPercent, kMuldersSquarePercent
 //                the block of the high-half sum of k + 2 words, as a share
 //                of k + 2: the share fastest over a range of widths.
@@ -146,6 +150,45 @@ int main(int argc, char **argv) {
     return t4 < std::min(te, t3);
   });
 
+  // Toom-6 and Toom-8 against the best below them, for products and for
+  // squares; sizes to twice the largest precision
+  std::vector<int64_t> high_sizes;
+  for (int64_t s = 600; s <= 2048; s += 100) high_sizes.push_back(s);
+  using Method = void (*)(u64 *, const u64 *, const u64 *, int64_t);
+  const auto toom_r_crossover = [&](const char *what, bool square, const std::vector<Method> &below, Method method) {
+    std::fprintf(stderr, "exact %s: the best of the methods below (first) or %s on top (second)\n",
+                 square ? "square" : "product", what);
+    return crossover(high_sizes, [&](int64_t s) {
+      const auto x = random_words(rng, s), y = random_words(rng, s);
+      const u64 *const py = square ? x.data() : y.data();
+      std::vector<u64> ws(static_cast<size_t>(engine_workspace_words(s)));
+      std::vector<Fn> fns;
+      for (Method f : below) fns.push_back([&ws, &x, py, s, f] { f(ws.data(), x.data(), py, s); });
+      fns.push_back([&ws, &x, py, s, method] { method(ws.data(), x.data(), py, s); });
+      const auto t = least_times(fns, 11);
+      const double first = *std::min_element(t.begin(), t.end() - 1);
+      std::fprintf(stderr, "    %lld: below %.0f ns, %s %.0f ns\n", static_cast<long long>(s), first, what, t.back());
+      return t.back() < first;
+    });
+  };
+  const Method with3 = [](u64 *w, const u64 *a, const u64 *b, int64_t s) {
+    LUMVAL_WITH_WORDS(toom3_product, w, a, b, s);
+  };
+  const Method with4 = [](u64 *w, const u64 *a, const u64 *b, int64_t s) {
+    LUMVAL_WITH_WORDS(toom4_product, w, a, b, s);
+  };
+  const Method with6 = [](u64 *w, const u64 *a, const u64 *b, int64_t s) {
+    with_words([](auto set, auto... arg) { toom_r_product<decltype(set), 6>(arg...); }, w, a, b, s);
+  };
+  const Method with8 = [](u64 *w, const u64 *a, const u64 *b, int64_t s) {
+    with_words([](auto set, auto... arg) { toom_r_product<decltype(set), 8>(arg...); }, w, a, b, s);
+  };
+  int64_t toom6[2], toom8[2];
+  for (int square = 0; square < 2; ++square) {
+    toom6[square] = toom_r_crossover("Toom-6", square != 0, {with3, with4}, with6);
+    toom8[square] = toom_r_crossover("Toom-8", square != 0, {with4, with6}, with8);
+  }
+
   // the high-half sum of k + 1 columns of two operands or of one by itself,
   // with a block of each of `blocks` words on top (0: split into halves)
   const auto half_times = [&](int64_t k, const std::vector<int64_t> &blocks, bool square) {
@@ -212,6 +255,12 @@ int main(int argc, char **argv) {
                "inline constexpr std::int64_t kToom3Words = %lld;\n\n"
                "// Exact products of this many words or more take Toom-4 (before Toom-3).\n"
                "inline constexpr std::int64_t kToom4Words = %lld;\n\n"
+               "// Exact products of this many words or more take Toom-6, and Toom-8 (before\n"
+               "// the methods above); squares from their own sizes.\n"
+               "inline constexpr std::int64_t kToom6Words = %lld;\n"
+               "inline constexpr std::int64_t kToom8Words = %lld;\n"
+               "inline constexpr std::int64_t kToom6SquareWords = %lld;\n"
+               "inline constexpr std::int64_t kToom8SquareWords = %lld;\n\n"
                "// High-half sums of kMuldersWords columns or more take an exact square block\n"
                "// of kMuldersPercent per cent of their width and two triangles; narrower ones\n"
                "// split into halves. The same for a square, with its own figures.\n"
@@ -221,15 +270,18 @@ int main(int argc, char **argv) {
                "inline constexpr std::int64_t kMuldersSquarePercent = %lld;\n\n"
                "}  // namespace lumval\n",
                static_cast<long long>(base_split), static_cast<long long>(base_split_square),
-               static_cast<long long>(toom3), static_cast<long long>(toom4), static_cast<long long>(words[0]),
-               static_cast<long long>(percent[0]), static_cast<long long>(words[1]),
+               static_cast<long long>(toom3), static_cast<long long>(toom4), static_cast<long long>(toom6[0]),
+               static_cast<long long>(toom8[0]), static_cast<long long>(toom6[1]), static_cast<long long>(toom8[1]),
+               static_cast<long long>(words[0]), static_cast<long long>(percent[0]), static_cast<long long>(words[1]),
                static_cast<long long>(percent[1]));
   std::fclose(f);
   std::printf(
       "kBaseSplitWords = %lld\nkBaseSplitSquareWords = %lld\nkToom3Words = %lld\nkToom4Words = %lld\n"
+      "kToom6Words = %lld\nkToom8Words = %lld\nkToom6SquareWords = %lld\nkToom8SquareWords = %lld\n"
       "kMuldersWords = %lld, kMuldersPercent = %lld\nkMuldersSquareWords = %lld, kMuldersSquarePercent = %lld\n",
       static_cast<long long>(base_split), static_cast<long long>(base_split_square), static_cast<long long>(toom3),
-      static_cast<long long>(toom4), static_cast<long long>(words[0]), static_cast<long long>(percent[0]),
-      static_cast<long long>(words[1]), static_cast<long long>(percent[1]));
+      static_cast<long long>(toom4), static_cast<long long>(toom6[0]), static_cast<long long>(toom8[0]),
+      static_cast<long long>(toom6[1]), static_cast<long long>(toom8[1]), static_cast<long long>(words[0]),
+      static_cast<long long>(percent[0]), static_cast<long long>(words[1]), static_cast<long long>(percent[1]));
   return 0;
 }

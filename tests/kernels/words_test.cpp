@@ -364,19 +364,22 @@ TYPED_TEST(WordsTest, DivisionSteps) {
 }
 
 // The exact divisions of the Toom interpolations (reference set only), by 3
-// and by other factors of 2^64 - 1, against the product they undo; a
-// remainder is reported.
+// and by other factors of 2^64 - 1, and by any odd number, against the
+// product they undo; a remainder is reported.
 TEST(WordsRef, ExactDivisions) {
   Rng rng(3);
   for (int64_t n : {1, 2, 5, 64, 301}) {
     for (int kind = 0; kind < 3; ++kind) {
-      for (uint64_t d : {uint64_t{3}, uint64_t{5}, uint64_t{15}, uint64_t{0xFFFFFFFF}, ~uint64_t{0}}) {
+      for (uint64_t d : {uint64_t{3}, uint64_t{5}, uint64_t{15}, uint64_t{0xFFFFFFFF}, ~uint64_t{0}, uint64_t{7},
+                         uint64_t{63}, uint64_t{22680 / 8}, uint64_t{0x8000000000000001}}) {
         Words q = operand(rng, n, kind == 1 ? 1 : kind == 2 ? 3 : 0);
         Words a(static_cast<size_t>(n)), r(static_cast<size_t>(n));
         q[0] = (q[0] >> 1) / d;  // d q fits in n words
         ASSERT_EQ(Ref::mul_1(a.data(), q.data(), n, d), 0u);
         const auto divide = [d](uint64_t *r, const uint64_t *a, int64_t n) {
-          return d == 3 ? Ref::divexact_by3(r, a, n) : Ref::divexact_by_factor(r, a, n, d);
+          return d == 3                  ? Ref::divexact_by3(r, a, n)
+                 : ~uint64_t{0} % d == 0 ? Ref::divexact_by_factor(r, a, n, d)
+                                         : Ref::divexact_by_odd(r, a, n, d);
         };
         EXPECT_EQ(divide(r.data(), a.data(), n), 0u) << "n=" << n << " d=" << d;
         EXPECT_EQ(hex(r), hex(q)) << "n=" << n << " d=" << d;
@@ -385,6 +388,15 @@ TEST(WordsRef, ExactDivisions) {
         EXPECT_NE(divide(r.data(), inexact.data(), n), 0u) << "n=" << n << " d=" << d;
         EXPECT_EQ(divide(a.data(), a.data(), n), 0u);  // in place
         EXPECT_EQ(hex(a), hex(q)) << "n=" << n << " d=" << d;
+        // a two's complement multiple, -d q modulo B^n, gives -q modulo B^n
+        if (~uint64_t{0} % d != 0) {
+          Words minus(static_cast<size_t>(n), 0), minus_q(static_cast<size_t>(n), 0);
+          Ref::sub_n(minus.data(), minus.data(), a.data(), n);  // a is q by now
+          Ref::mul_1(minus.data(), minus.data(), n, d);
+          Ref::sub_n(minus_q.data(), minus_q.data(), q.data(), n);
+          Ref::divexact_by_odd(r.data(), minus.data(), n, d);
+          EXPECT_EQ(hex(r), hex(minus_q)) << "n=" << n << " d=" << d;
+        }
       }
     }
   }
