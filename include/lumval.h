@@ -110,7 +110,9 @@ extern "C" {
  *                               at most 40 KiB, above the Karatsuba workspace
  *                               of 7m words (m = n rounded up to even) and
  *                               its frames
- *   lumval_stack_quotient(n)    morvel_float_div: 2n+5 words and its frame
+ *   lumval_stack_quotient(n)    morvel_float_div: 2n+5 words, 24 KiB for
+ *                               the blocks of quotient words (taken from 256
+ *                               words on; counted at every n) and its frame
  *   lumval_stack_arithmetic(n)  the larger of the two
  *   lumval_stack_decimal(n)     morvel_float_atolv and morvel_convert_pow:
  *                               arrays of 1024 words, a 64 KiB digit buffer
@@ -148,7 +150,7 @@ static inline uint64_t lumval_stack_product(int64_t n) {
 static inline uint64_t lumval_stack_quotient(int64_t n) {
   if (n < 1) return LUMVAL_STACK_SMALL;
   if (n >= LUMVAL_STACK_HUGE_WORDS) return UINT64_MAX;
-  return 8 * (2 * (uint64_t)n + 5) + 1024;
+  return 8 * (2 * (uint64_t)n + 5) + 1024 + 24 * 1024;
 }
 
 static inline uint64_t lumval_stack_arithmetic(int64_t n) {

@@ -2,10 +2,12 @@
 #include <gmp.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 
 #include "cpu_paths.h"
 #include "kernels/flavour.h"
+#include "kernels/float_div.h"
 #include "kernels/words.h"
 #include "lumval.h"
 #include "oracle.h"
@@ -319,6 +321,98 @@ TEST(FloatDiv, CpuPathsAgree) {
     agree(a, b, n, 5);
     if (HasFatalFailure()) return;
   }
+}
+
+// From kDivBlockWords words on the quotient words are found in blocks from a
+// window of the residual, most of the multiply-and-subtract deferred into
+// exact products; every word and the guard word stay those of the
+// word-by-word loop. Compared on each word set, at the threshold and the
+// first size where a block fits (blocks forced there), on operands whose
+// windows mislead: residuals that vanish (exact quotients, where the
+// uncertain word's fallback runs), quotients next to 1, all-ones words, the
+// reciprocal estimate, and digits that reach 2^64.
+TEST(FloatDiv, BlocksGiveTheWordLoopsBits) {
+  using lumval::detail::float_div_blocked_from;
+  using lumval::detail::kDivBlockDigits;
+  using lumval::detail::kDivBlockWords;
+  using lumval::detail::kDivGuardWords;
+  using lumval::detail::kDivLastBlockDigits;
+  // the first size where a block of k words fits
+  const auto first_block = [](int64_t k) { return 3 * k + kDivGuardWords - 1; };
+  Rng rng(79);
+  struct Size {
+    int64_t n, blocks_from;
+  };
+  std::vector<Size> sizes = {{first_block(kDivLastBlockDigits) - 1, 1},
+                             {first_block(kDivLastBlockDigits), 1},
+                             {first_block(kDivLastBlockDigits) + 1, 1},
+                             {first_block(kDivBlockDigits), 1},
+                             {kDivBlockWords - 1, kDivBlockWords},
+                             {kDivBlockWords, kDivBlockWords},
+                             {kDivBlockWords + 1, kDivBlockWords},
+                             {719, kDivBlockWords},
+                             {720, kDivBlockWords},
+                             {1022, kDivBlockWords},
+                             {1023, kDivBlockWords}};
+  for (int r = 0; r < 3; ++r) {
+    sizes.push_back({kDivBlockWords + static_cast<int64_t>(rng() % (2049 - kDivBlockWords)), kDivBlockWords});
+  }
+  int64_t uncertain_exact = 0;
+  for (const Size &z : sizes) {
+    const int64_t n = z.n;
+    for (int kind = 0; kind < 8; ++kind) {
+      Words a = random_number(rng, n), b = random_number(rng, n);
+      const int64_t w = 1 + static_cast<int64_t>(rng() % static_cast<uint64_t>(n));  // a word somewhere
+      switch (kind) {
+        case 1:  // all-ones divisor, dividend all ones or nearly
+          std::fill(b.begin() + 1, b.end(), kOnes);
+          std::fill(a.begin() + 1, a.end(), kOnes);
+          a[w] -= 1 + rng() % 2;
+          break;
+        case 2:  // a = b plus or minus a few units: quotients next to 1
+        case 3:
+          a = b;
+          a[n] += kind == 2 ? 1 + rng() % 4 : -(1 + rng() % 4);
+          break;
+        case 4:  // dividend just above or below the divisor in a word somewhere
+          a = b;
+          a[w] += rng() & 1 ? 1 : -1;
+          break;
+        case 5:  // the top 127 bits of the divisor all ones: the reciprocal estimate
+          b[1] = kOnes;
+          b[2] = kOnes - (rng() & 1);
+          break;
+        case 6:    // exact quotients: a = b * q truncated, q ending in zero words
+        case 7: {  // and one unit above it: the residual vanishes but for a few units
+          Words q = random_number(rng, n, 0, 0);
+          std::fill(q.begin() + 1 + w, q.end(), 0);
+          morvel_float_mul_k(a.data(), b.data(), q.data(), n);
+          if (kind == 7) {
+            for (int64_t i = n; i >= 1 && ++a[i] == 0; --i) {
+            }
+          }
+          break;
+        }
+        default:
+          break;
+      }
+      Words want(a.size()), c(a.size());
+      on_each_cpu_path([&] {
+        const uint64_t gw = float_div_blocked_from(want.data(), a.data(), b.data(), n, INT64_MAX, nullptr);
+        int64_t uncertain = 0;
+        const uint64_t g = float_div_blocked_from(c.data(), a.data(), b.data(), n, z.blocks_from, &uncertain);
+        ASSERT_EQ(c, want) << "n=" << n << " kind=" << kind;
+        ASSERT_EQ(g, gw) << "n=" << n << " kind=" << kind;
+        if (z.blocks_from == kDivBlockWords) {  // the public entry takes blocks from there
+          ASSERT_EQ(morvel_float_div(c.data(), a.data(), b.data(), n), gw);
+          ASSERT_EQ(c, want) << "n=" << n << " kind=" << kind;
+        }
+        if (kind >= 6) uncertain_exact += uncertain;
+      });
+      if (HasFatalFailure()) return;
+    }
+  }
+  EXPECT_GT(uncertain_exact, 0) << "no word of a vanishing residual took the fallback";
 }
 
 // Words near 2^63 and 2^64 at the top of the divisor push the reciprocal

@@ -144,13 +144,13 @@ TEST(Frame, ArgumentErrors) {
        "lumval:morvel_float_mul:precision",
        "argument 4 (n) must be a precision from 1 to 18504, got 18505: a larger one needs more than the 1024 "
        "KiB of stack a gateway call may take"},
-      {"morvel_float_div", [&] { return args(zeros(3), words(one), words(one), dbl(64958)); },
+      {"morvel_float_div", [&] { return args(zeros(3), words(one), words(one), dbl(63422)); },
        "lumval:morvel_float_div:precision",
-       "argument 4 (n) must be a precision from 1 to 64957, got 64958: a larger one needs more than the 1024 "
+       "argument 4 (n) must be a precision from 1 to 63421, got 63422: a larger one needs more than the 1024 "
        "KiB of stack a gateway call may take"},
       {"morvel_float_div", [&] { return args(zeros(3), words(one), words(one), dbl(kTwo64 - 2048)); },
        "lumval:morvel_float_div:precision",
-       "argument 4 (n) must be a precision from 1 to 64957, got 18446744073709549568: a larger one needs more "
+       "argument 4 (n) must be a precision from 1 to 63421, got 18446744073709549568: a larger one needs more "
        "than the 1024 KiB of stack a gateway call may take"},
       {"morvel_float_mul", [&] { return args(zeros(2), words(one), words(one), dbl(2)); },
        "lumval:morvel_float_mul:size", "argument 1 (z) must hold at least 3 words of 64 bits (n+1); it holds 16 bytes"},

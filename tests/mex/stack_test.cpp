@@ -72,7 +72,7 @@ TEST(Stack, HeaviestCallsFitTheBudget) {
   const uint64_t mul_max = stack::largest_fitting(stack::product, 1, UINT64_MAX);
   const uint64_t div_max = stack::largest_fitting(stack::quotient, 1, UINT64_MAX);
   ASSERT_EQ(mul_max, 18504u);
-  ASSERT_EQ(div_max, 64957u);
+  ASSERT_EQ(div_max, 63421u);
   const int deep_1022 = deepest_accepted(1022);
   EXPECT_EQ(deep_1022, 45);               // 90 operations waiting at the largest precision
   EXPECT_EQ(deepest_accepted(127), 200);  // up to the nesting limit at small ones
