@@ -98,9 +98,8 @@ void gmp_sqr(benchmark::State &state) {
   const int64_t n = state.range(0);
   const auto x = words(n, 1);
   std::vector<uint64_t> r(static_cast<size_t>(2 * n));
-  timed(state, static_cast<double>(n * n), [&] {
-    __gmpn_sqr_basecase(reinterpret_cast<mp_ptr>(r.data()), reinterpret_cast<mp_srcptr>(x.data()), n);
-  });
+  timed(state, static_cast<double>(n * n),
+        [&] { __gmpn_sqr_basecase(reinterpret_cast<mp_ptr>(r.data()), reinterpret_cast<mp_srcptr>(x.data()), n); });
 }
 
 void squares(benchmark::internal::Benchmark *b) {
