@@ -185,17 +185,17 @@ void mul_basecase_bmi2(u64 *r, const u64 *x, i64 nx, const u64 *y, i64 ny) {
 // ---- the square base case ----------------------------------------------------
 
 LUMVAL_ALWAYS_INLINE void sqr_passes4(u64 *r, const u64 *x, i64 n, i64 rest) {
-  // rows i-3 .. i in one pass, from i = n-2 down: x[i-3 .. i] times
+  // rows i-3 .. i in one pass, from i = n-2-rest down: x[i-3 .. i] times
   // x[i+1 .. n-1] added into r[2i+2 .. i+n], then three steps more for
   // x[i], x[i-1], x[i-2] times the words of x[i-3 .. i] before them (the
   // triangle of the four rows, storing r[2i+1 .. 2i-1]), and the four top
   // words stored in r[2i-2 .. 2i-5]. The next pass is four words longer:
   // it enters the body four steps earlier.
   u64 lo, h0, h1, z, a0, a1, a2, a3, a4, v;
-  u64 *rp = r + 2 * n - 2;           // r + 2i + 2
-  const u64 *xp = x + n - 1;         // x + i + 1; the multiplier is xp[-4 .. -1]
-  const u64 *const xend = x + rest;  // xp after the last pass
-  u64 idx = static_cast<u64>(kBasecaseRowWords - 1);
+  u64 *rp = r + 2 * (n - rest) - 2;  // r + 2i + 2
+  const u64 *xp = x + n - 1 - rest;  // x + i + 1; the multiplier is xp[-4 .. -1]
+  const u64 *const xend = x;         // xp after the last pass
+  u64 idx = static_cast<u64>(kBasecaseRowWords - 1 - rest);
   __asm__ volatile(
       LUMVAL_PASS4_STEP_MACRO("-8(%[x])", "-16(%[x])", "-24(%[x])", "-32(%[x])")
       "jmp 20f\n"
@@ -264,52 +264,40 @@ LUMVAL_ALWAYS_INLINE void sqr_passes4(u64 *r, const u64 *x, i64 n, i64 rest) {
       : "cc", "memory");
 }
 
-// Rows i = rows-1 .. 0 one by one, from the last: row i adds x[i] * x[i+1 ..
-// n-1] into r[2i+2 .. i+n] and stores its carry word in r[2i+1]. The rows run
-// the unrolled body of mul_basecase_bmi2; each row is one word longer than
-// the one before, so it enters the body one slot earlier.
-// clang-format off
-#define LUMVAL_SQUARE_ROWS(entry)                                                                          \
-  __asm__ volatile(                                                                                        \
-      "jmp 20f\n"                                                                                          \
-      "10:\n\t"                                                                                            \
-      LUMVAL_ROWS_BODY                                                                                     \
-      "lea -16(%[rp]), %[rp]\n\t"                                                                          \
-      "lea -8(%[x]), %[x]\n\t"                                                                             \
-      "sub $((11b-10b)/" LUMVAL_STR(LUMVAL_ROW_WORDS) "), %[tmp]\n\t"                                      \
-      "dec %[rows]\n\t"                                                                                    \
-      "jz 30f\n"                                                                                           \
-      "21:\n\t"                                                                                            \
-      "mov -8(%[x]), %%rdx\n\t"                                                                            \
-      "movq $0, (%[rp])\n\t" /* the row's top word, which no row has set yet */                            \
-      "xor %k[h0], %k[h0]\n\t"                                                                             \
-      "xor %k[h1], %k[h1]\n\t"                                                                             \
-      "jmp *%[tmp]\n"                                                                                      \
-      "20:\n\t"                                                                                            \
-      entry                                                                                                \
-      "jmp 21b\n"                                                                                          \
-      "30:\n\t"                                                                                            \
-      : [lo] "=&r"(lo), [h0] "=&r"(h0), [h1] "=&r"(h1), [tmp] "=&r"(tmp), [rp] "+&r"(rp), [x] "+&r"(xp),   \
-        [rows] "+&r"(rows), [len] "+&r"(len), "=&d"(v)                                                     \
-      :                                                                                                    \
-      : "cc", "memory")
-// clang-format on
-LUMVAL_ALWAYS_INLINE void square_top_rows(u64 *r, const u64 *x, i64 n, i64 count) {
+// The last `count` rows one by one, from i = n-2 down: row i adds x[i] *
+// x[i+1 .. n-1] into r[2i+2 .. i+n] and stores its carry word in r[2i+1].
+// The rows run the unrolled body of mul_basecase_bmi2; the first is one word
+// long, each row after it one word longer, so it enters the body one slot
+// earlier.
+LUMVAL_ALWAYS_INLINE void square_last_rows(u64 *r, const u64 *x, i64 n, i64 count) {
   u64 lo, h0, h1, tmp, v;
-  u64 *rp = r + 2 * count;    // r + 2i + 2
-  const u64 *xp = x + count;  // x + i + 1
+  u64 *rp = r + 2 * n - 2;    // r + 2i + 2
+  const u64 *xp = x + n - 1;  // x + i + 1
   u64 rows = static_cast<u64>(count);
-  u64 len = static_cast<u64>(n - count);  // the first row's length
-  if (count == n - 1) {                   // the first row is one word long: the last slot
-    LUMVAL_SQUARE_ROWS("lea 11b-((11b-10b)/" LUMVAL_STR(LUMVAL_ROW_WORDS) ")(%%rip), %[tmp]\n\t");
-  } else {
-    LUMVAL_SQUARE_ROWS("imul $((11b-10b)/" LUMVAL_STR(
-        LUMVAL_ROW_WORDS) "), %[len], %[len]\n\t"
-                          "lea 11b(%%rip), %[tmp]\n\t"
-                          "sub %[len], %[tmp]\n\t");
-  }
+  __asm__ volatile(
+      "jmp 20f\n"
+      "10:\n\t"
+      LUMVAL_ROWS_BODY
+      "lea -16(%[rp]), %[rp]\n\t"
+      "lea -8(%[x]), %[x]\n\t"
+      "sub $((11b-10b)/" LUMVAL_STR(LUMVAL_ROW_WORDS) "), %[tmp]\n\t"
+      "dec %[rows]\n\t"
+      "jz 30f\n"
+      "21:\n\t"
+      "mov -8(%[x]), %%rdx\n\t"
+      "movq $0, (%[rp])\n\t"  // the row's top word, which no row has set yet
+      "xor %k[h0], %k[h0]\n\t"
+      "xor %k[h1], %k[h1]\n\t"
+      "jmp *%[tmp]\n"
+      "20:\n\t"  // the first row is one word long: the last slot
+      "lea 11b-((11b-10b)/" LUMVAL_STR(LUMVAL_ROW_WORDS) ")(%%rip), %[tmp]\n\t"
+      "jmp 21b\n"
+      "30:\n\t"
+      : [lo] "=&r"(lo), [h0] "=&r"(h0), [h1] "=&r"(h1), [tmp] "=&r"(tmp), [rp] "+&r"(rp), [x] "+&r"(xp),
+        [rows] "+&r"(rows), "=&d"(v)
+      :
+      : "cc", "memory");
 }
-#undef LUMVAL_SQUARE_ROWS
 
 // One pass, fully unrolled and entered by a computed jump, doubles the words
 // (adox of a word to itself shifts in the top bit of the word below) and adds
@@ -353,15 +341,15 @@ LUMVAL_ALWAYS_INLINE void double_add_squares(u64 *r, const u64 *x, i64 n) {
 
 __attribute__((noinline)) static void sqr_passes_rows(u64 *r, const u64 *x, i64 n) {
   r[2 * n - 1] = 0;
-  const i64 rest = (n - 1) & 3;
+  const i64 rest = (n - 1) & 3;  // the shortest rows, which go one by one
+  if (rest > 0) square_last_rows(r, x, n, rest);
   sqr_passes4(r, x, n, rest);
-  if (rest > 0) square_top_rows(r, x, n, rest);
   double_add_squares(r, x, n);
 }
 
-// The pairs i < j once, then the doubling and the squares: four rows at a
-// time where there are four (out of line, as for the product), the rest one
-// by one.
+// The pairs i < j once, then the doubling and the squares: the rows four at
+// a time where there are four (out of line, as for the product), the few
+// shortest ones one by one.
 void sqr_basecase_bmi2(u64 *r, const u64 *x, i64 n) {
   if (n == 1) {
     r[1] = mul_wide(x[0], x[0], r[0]);
@@ -372,7 +360,7 @@ void sqr_basecase_bmi2(u64 *r, const u64 *x, i64 n) {
     return;
   }
   r[2 * n - 1] = 0;
-  square_top_rows(r, x, n, n - 1);
+  square_last_rows(r, x, n, n - 1);
   double_add_squares(r, x, n);
 }
 
