@@ -128,11 +128,12 @@ LUMVAL_ALWAYS_INLINE void mul_passes4(u64 *r, const u64 *x, i64 nx, const u64 *y
       : "cc", "memory");
 }
 
-// The rows left over (ny mod 4, the top ones) run one row per pass through
-// a fully unrolled body of LUMVAL_ROW_WORDS words entered at the word that
-// makes the row's last word come first, so that a row costs no loop
-// branches: row j adds x * y[j] into r[j+1 .. j+nx] and stores its carry word
-// in r[j], from j = rows-1 up; every row enters the body at the same slot.
+// The rows left over (ny mod 4, the top ones, or all of fewer than four) run
+// one row per pass through a fully unrolled body of LUMVAL_ROW_WORDS words
+// entered at the word that makes the row's last word come first, so that a
+// row costs no loop branches: row j adds x * y[j] into r[j+1 .. j+nx] and
+// stores its carry word in r[j], from j = count-1 up; every row enters the
+// body at the same slot.
 LUMVAL_ALWAYS_INLINE void top_rows(u64 *r, const u64 *x, i64 nx, const u64 *y, i64 count) {
   u64 lo, h0, h1, tmp, v;
   u64 *rp = r + count;            // r + j + 1
@@ -304,8 +305,6 @@ LUMVAL_ALWAYS_INLINE void square_last_rows(u64 *r, const u64 *x, i64 n, i64 coun
 // the squares x[i]^2 at r[2i], r[2i+1] (adcx).
 LUMVAL_ALWAYS_INLINE void double_add_squares(u64 *r, const u64 *x, i64 n) {
   r[0] = 0;
-
-  // the doubling and the squares
   u64 lo, h0, tmp, v;
   u64 idx = static_cast<u64>(kBasecaseRowWords - n), w;
   __asm__ volatile(
