@@ -121,12 +121,12 @@ LUMVAL_IFMA_TARGET void mul_basecase_ifma(u64 *r, const u64 *x, i64 nx, const u6
     __m512i l0 = _mm512_setzero_si512(), l1 = l0, l2 = l0, l3 = l0, h0 = l0, h1 = l0, h2 = l0, h3 = l0;
     const u64 *win = yw + 8 * (c - i0 + 7);
     i64 i = i0;
-#define LUMVAL_IFMA_STEP(lo, hi, d)                                  \
-  {                                                                  \
+#define LUMVAL_IFMA_STEP(lo, hi, d)                                            \
+  {                                                                            \
     const __m512i xb = _mm512_set1_epi64(static_cast<long long>(xl[i + (d)])); \
-    const __m512i yv = _mm512_loadu_si512(win - 8 * (d));          \
-    lo = _mm512_madd52lo_epu64(lo, xb, yv);                          \
-    hi = _mm512_madd52hi_epu64(hi, xb, yv);                          \
+    const __m512i yv = _mm512_loadu_si512(win - 8 * (d));                      \
+    lo = _mm512_madd52lo_epu64(lo, xb, yv);                                    \
+    hi = _mm512_madd52hi_epu64(hi, xb, yv);                                    \
   }
     for (; i + 3 <= i1; i += 4, win -= 32) {
       LUMVAL_IFMA_STEP(l0, h0, 0)
@@ -152,7 +152,8 @@ LUMVAL_IFMA_TARGET void mul_basecase_ifma(u64 *r, const u64 *x, i64 nx, const u6
   __mmask8 over = 0;
   for (i64 c = 0; c < mz; c += 8) {
     const __m512i v = _mm512_loadu_si512(z + c);
-    const __m512i t = _mm512_add_epi64(_mm512_and_si512(v, mask), _mm512_alignr_epi64(_mm512_srli_epi64(v, 52), below, 7));
+    const __m512i t =
+        _mm512_add_epi64(_mm512_and_si512(v, mask), _mm512_alignr_epi64(_mm512_srli_epi64(v, 52), below, 7));
     over |= _mm512_cmpgt_epu64_mask(t, mask);
     _mm512_storeu_si512(z + c, t);
     below = _mm512_srli_epi64(v, 52);
@@ -176,7 +177,8 @@ LUMVAL_IFMA_TARGET void mul_basecase_ifma(u64 *r, const u64 *x, i64 nx, const u6
   for (i64 g = 0; 8 * g < mz; ++g) {
     const __m512i v = _mm512_loadu_si512(z + 8 * g);
     const __m512i n = _mm512_permutexvar_epi64(next, v);
-    const __m512i pairs = _mm512_mask_blend_epi64(0xAA, _mm512_or_si512(v, _mm512_sllv_epi64(n, up)), _mm512_srlv_epi64(n, down));
+    const __m512i pairs =
+        _mm512_mask_blend_epi64(0xAA, _mm512_or_si512(v, _mm512_sllv_epi64(n, up)), _mm512_srlv_epi64(n, down));
     _mm512_mask_storeu_epi8(bytes + 52 * g, (u64{1} << 52) - 1, _mm512_permutexvar_epi8(pack, pairs));
   }
   const i64 nr = nx + ny;
