@@ -1,4 +1,4 @@
-// The schoolbook base case beside GMP's: mul_basecase and sqr_basecase at
+// The BMI2/ADX schoolbook base case beside GMP's: mul_basecase and sqr_basecase at
 // n x n words and on a few rectangles, in core cycles per word product. The
 // processor's clock is found once at start from a chain of dependent
 // additions (one a cycle) timed by the time-stamp counter.
@@ -18,8 +18,6 @@ void __gmpn_sqr_basecase(mp_ptr, mp_srcptr, mp_size_t);
 }
 
 namespace {
-
-using lumval::words::Bmi2;
 
 // core cycles per time-stamp tick
 double core_per_tick() {
@@ -66,7 +64,8 @@ void lumval_mul(benchmark::State &state) {
   const int64_t nx = state.range(0), ny = state.range(1) ? state.range(1) : nx;
   const auto x = words(nx, 1), y = words(ny, 2);
   std::vector<uint64_t> r(static_cast<size_t>(nx + ny));
-  timed(state, static_cast<double>(nx * ny), [&] { Bmi2::mul_basecase(r.data(), x.data(), nx, y.data(), ny); });
+  timed(state, static_cast<double>(nx * ny),
+        [&] { lumval::words::mul_basecase_bmi2(r.data(), x.data(), nx, y.data(), ny); });
 }
 
 void gmp_mul(benchmark::State &state) {
@@ -91,7 +90,7 @@ void lumval_sqr(benchmark::State &state) {
   const int64_t n = state.range(0);
   const auto x = words(n, 1);
   std::vector<uint64_t> r(static_cast<size_t>(2 * n));
-  timed(state, static_cast<double>(n * n), [&] { Bmi2::sqr_basecase(r.data(), x.data(), n); });
+  timed(state, static_cast<double>(n * n), [&] { lumval::words::sqr_basecase_bmi2(r.data(), x.data(), n); });
 }
 
 void gmp_sqr(benchmark::State &state) {
