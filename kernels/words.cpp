@@ -10,6 +10,7 @@
 namespace lumval::words {
 
 static_assert(LUMVAL_ROW_WORDS == kBasecaseRowWords);
+static_assert(LUMVAL_ROW_WORDS % 5 == 0, "the four-row pass repeats five steps");
 
 // The unrolled row body, which its user places at label 10: x * rdx added
 // into the words at rp, word w being x[w] * rdx + rp[w], the high halves
@@ -36,17 +37,108 @@ static_assert(LUMVAL_ROW_WORDS == kBasecaseRowWords);
   "mov %[h1], -8(%[rp])\n\t"
 // clang-format on
 
-// The rows run a fully unrolled body of LUMVAL_ROW_WORDS words entered at the
-// word that makes the row's last word come first, so that a row costs no
-// loop branches.
-void mul_basecase_bmi2(u64 *r, const u64 *x, i64 nx, const u64 *y, i64 ny) {
-  fill(r + ny, nx, 0);
-  // row j adds x * y[j] into r[j+1 .. j+nx] and stores its carry word in r[j],
-  // from j = ny-1 up; every row enters the unrolled body at the same slot
+// Four rows in one pass over x: the words y[j-3 .. j] as one four-word
+// multiplier, x in rdx a word at a time (from the last), the five result
+// words it reaches in registers. Each step starts both carry chains afresh:
+// CF adds the low halves of the four products, OF adds the word of r and the
+// high halves, each chain one word after the other from the lowest, and both
+// end in the top word, the high half of the last product, which has room for
+// them (the four words above the step's stored word never exceed 2^256 - 1).
+// The registers rotate by one word a step: a body of five steps, repeated,
+// holds the rotation, and the step that the pass enters at is the one that
+// makes x's last word come first. After the last step the four words left
+// are the pass's top words, stored below the row.
+// clang-format off
+#define LUMVAL_PASS4_STEP_MACRO(v0, v1, v2, v3)                                \
+  ".macro lumval_step4 a0, a1, a2, a3, a4\n"                                   \
+  "%{disp32%} mov 8*.Llumval_w(%[x]), %%rdx\n\t"                               \
+  "xor %k[z], %k[z]\n\t"                                                       \
+  "mulx " v0 ", %[lo], %[h0]\n\t"                                           \
+  "%{disp32%} adcx 8*.Llumval_w(%[rp]), %[lo]\n\t"                             \
+  "adox %[lo], \\a0\n\t"                                                       \
+  "%{disp32%} mov \\a0, 8*.Llumval_w(%[rp])\n\t"                               \
+  "mulx " v1 ", %[lo], %[h1]\n\t"                                           \
+  "adcx %[h0], %[lo]\n\t"                                                      \
+  "adox %[lo], \\a1\n\t"                                                       \
+  "mulx " v2 ", %[lo], %[h0]\n\t"                                            \
+  "adcx %[h1], %[lo]\n\t"                                                      \
+  "adox %[lo], \\a2\n\t"                                                       \
+  "mulx " v3 ", %[lo], \\a4\n\t"                                              \
+  "adcx %[h0], %[lo]\n\t"                                                      \
+  "adox %[lo], \\a3\n\t"                                                       \
+  "adcx %[z], \\a4\n\t"                                                        \
+  "adox %[z], \\a4\n\t"                                                        \
+  ".set .Llumval_w, .Llumval_w-1\n"                                            \
+  ".endm\n\t"
+// The body: the steps for x's words 79 .. 0, entered at the one for its last
+// word.
+#define LUMVAL_PASS4_BODY                                              \
+  ".set .Llumval_w, " LUMVAL_STR(LUMVAL_ROW_WORDS) "-1\n\t"           \
+  ".rept " LUMVAL_STR(LUMVAL_ROW_WORDS) "/5\n\t"                      \
+  "lumval_step4 %[a0], %[a1], %[a2], %[a3], %[a4]\n\t"                \
+  "lumval_step4 %[a1], %[a2], %[a3], %[a4], %[a0]\n\t"                \
+  "lumval_step4 %[a2], %[a3], %[a4], %[a0], %[a1]\n\t"                \
+  "lumval_step4 %[a3], %[a4], %[a0], %[a1], %[a2]\n\t"                \
+  "lumval_step4 %[a4], %[a0], %[a1], %[a2], %[a3]\n\t"                \
+  ".endr\n"
+// clang-format on
+
+// The passes of four rows (ny >= 4).
+LUMVAL_ALWAYS_INLINE void mul_passes4(u64 *r, const u64 *x, i64 nx, const u64 *y, i64 ny, i64 rest) {
+  // the pass for y[j-3 .. j] adds into r[j+1 .. j+nx] and stores its top
+  // words in r[j-3 .. j], from j = ny-1 down
+  u64 lo, h0, h1, z, a0, a1, a2, a3, a4, v;
+  const u64 *const yend = y + rest - 4;
+  u64 *rp = r + ny;                                      // r + j + 1
+  const u64 *yp = y + ny - 4;                            // y + j - 3
+  u64 entry = static_cast<u64>(kBasecaseRowWords - nx);  // the steps skipped, then the step's address
+  __asm__ volatile(
+      LUMVAL_PASS4_STEP_MACRO("24(%[yp])", "16(%[yp])", "8(%[yp])", "(%[yp])")
+      "jmp 20f\n"
+      "10:\n\t"
+      LUMVAL_PASS4_BODY
+      "11:\n\t"
+      "mov %[a0], -8(%[rp])\n\t"
+      "mov %[a1], -16(%[rp])\n\t"
+      "mov %[a2], -24(%[rp])\n\t"
+      "mov %[a3], -32(%[rp])\n\t"
+      "lea -32(%[rp]), %[rp]\n\t"
+      "lea -32(%[yp]), %[yp]\n\t"
+      "cmp %[yend], %[yp]\n\t"
+      "je 30f\n"
+      "21:\n\t"
+      "xor %k[a0], %k[a0]\n\t"
+      "xor %k[a1], %k[a1]\n\t"
+      "xor %k[a2], %k[a2]\n\t"
+      "xor %k[a3], %k[a3]\n\t"
+      "xor %k[a4], %k[a4]\n\t"
+      "jmp *%[entry]\n"
+      "20:\n\t"
+      "imul $((11b-10b)/" LUMVAL_STR(LUMVAL_ROW_WORDS) "), %[entry], %[lo]\n\t"
+      "lea 10b(%%rip), %[z]\n\t"
+      "add %[z], %[lo]\n\t"
+      "mov %[lo], %[entry]\n\t"
+      "jmp 21b\n"
+      "30:\n\t"
+      ".purgem lumval_step4\n\t"
+      : [lo] "=&r"(lo), [h0] "=&r"(h0), [h1] "=&r"(h1), [z] "=&r"(z), [a0] "=&r"(a0), [a1] "=&r"(a1),
+        [a2] "=&r"(a2), [a3] "=&r"(a3), [a4] "=&r"(a4), [rp] "+&r"(rp), [yp] "+&r"(yp), "=&d"(v),
+        [entry] "+m"(entry)
+      : [x] "r"(x), [yend] "m"(yend)
+      : "cc", "memory");
+}
+
+// The rows left over (ny mod 4, the top ones, or all of fewer than four) run
+// one row per pass through a fully unrolled body of LUMVAL_ROW_WORDS words
+// entered at the word that makes the row's last word come first, so that a
+// row costs no loop branches: row j adds x * y[j] into r[j+1 .. j+nx] and
+// stores its carry word in r[j], from j = count-1 up; every row enters the
+// body at the same slot.
+LUMVAL_ALWAYS_INLINE void top_rows(u64 *r, const u64 *x, i64 nx, const u64 *y, i64 count) {
   u64 lo, h0, h1, tmp, v;
-  u64 *rp = r + ny;            // r + j + 1
-  const u64 *yp = y + ny - 1;  // y + j
-  u64 rows = static_cast<u64>(ny);
+  u64 *rp = r + count;            // r + j + 1
+  const u64 *yp = y + count - 1;  // y + j
+  u64 rows = static_cast<u64>(count);
   u64 idx = static_cast<u64>(kBasecaseRowWords - nx);
   __asm__ volatile(
       "jmp 20f\n"
@@ -73,25 +165,116 @@ void mul_basecase_bmi2(u64 *r, const u64 *x, i64 nx, const u64 *y, i64 ny) {
       : "cc", "memory");
 }
 
-// ---- the square base case ----------------------------------------------------
+// The passes and the rows left over, out of line so that the products of a
+// few rows do not pay for saving the registers of the passes.
+__attribute__((noinline)) static void mul_passes_rows(u64 *r, const u64 *x, i64 nx, const u64 *y, i64 ny) {
+  fill(r + ny, nx, 0);
+  const i64 rest = ny & 3;
+  mul_passes4(r, x, nx, y, ny, rest);
+  if (rest > 0) top_rows(r, x, nx, y, rest);
+}
 
-// The pairs i < j once, row by row from the last: row i adds x[i] * x[i+1 ..
-// n-1] into r[2i+2 .. i+n] and stores its carry word in r[2i+1]. The rows run
-// the unrolled body of mul_basecase_bmi2; each row is one word longer than
-// the one before, so it enters the body one slot earlier. Then one pass,
-// also fully unrolled and entered by a computed jump, doubles the words
-// (adox of a word to itself shifts in the top bit of the word below) and adds
-// the squares x[i]^2 at r[2i], r[2i+1] (adcx).
-void sqr_basecase_bmi2(u64 *r, const u64 *x, i64 n) {
-  if (n == 1) {
-    r[1] = mul_wide(x[0], x[0], r[0]);
+void mul_basecase_bmi2(u64 *r, const u64 *x, i64 nx, const u64 *y, i64 ny) {
+  if (ny >= 4) {
+    mul_passes_rows(r, x, nx, y, ny);
     return;
   }
-  r[2 * n - 1] = 0;
+  fill(r + ny, nx, 0);
+  top_rows(r, x, nx, y, ny);
+}
+
+// ---- the square base case ----------------------------------------------------
+
+LUMVAL_ALWAYS_INLINE void sqr_passes4(u64 *r, const u64 *x, i64 n, i64 rest) {
+  // rows i-3 .. i in one pass, from i = n-2-rest down: x[i-3 .. i] times
+  // x[i+1 .. n-1] added into r[2i+2 .. i+n], then three steps more for
+  // x[i], x[i-1], x[i-2] times the words of x[i-3 .. i] before them (the
+  // triangle of the four rows, storing r[2i+1 .. 2i-1]), and the four top
+  // words stored in r[2i-2 .. 2i-5]. The next pass is four words longer:
+  // it enters the body four steps earlier.
+  u64 lo, h0, h1, z, a0, a1, a2, a3, a4, v;
+  u64 *rp = r + 2 * (n - rest) - 2;  // r + 2i + 2
+  const u64 *xp = x + n - 1 - rest;  // x + i + 1; the multiplier is xp[-4 .. -1]
+  const u64 *const xend = x;         // xp after the last pass
+  u64 idx = static_cast<u64>(kBasecaseRowWords - 1 - rest);
+  __asm__ volatile(
+      LUMVAL_PASS4_STEP_MACRO("-8(%[x])", "-16(%[x])", "-24(%[x])", "-32(%[x])")
+      "jmp 20f\n"
+      "10:\n\t"
+      LUMVAL_PASS4_BODY
+      "11:\n\t"
+      // x[i] (the word at xp[-1]) times x[i-1], x[i-2], x[i-3]
+      "mov -8(%[x]), %%rdx\n\t"
+      "xor %k[z], %k[z]\n\t"
+      "mov %[a0], -8(%[rp])\n\t"
+      "mulx -16(%[x]), %[lo], %[h1]\n\t"
+      "adox %[lo], %[a1]\n\t"
+      "mulx -24(%[x]), %[lo], %[h0]\n\t"
+      "adcx %[h1], %[lo]\n\t"
+      "adox %[lo], %[a2]\n\t"
+      "mulx -32(%[x]), %[lo], %[a0]\n\t"
+      "adcx %[h0], %[lo]\n\t"
+      "adox %[lo], %[a3]\n\t"
+      "adcx %[z], %[a0]\n\t"
+      "adox %[z], %[a0]\n\t"
+      // x[i-1] times x[i-2], x[i-3]
+      "mov -16(%[x]), %%rdx\n\t"
+      "xor %k[z], %k[z]\n\t"
+      "mov %[a1], -16(%[rp])\n\t"
+      "mulx -24(%[x]), %[lo], %[h0]\n\t"
+      "adox %[lo], %[a3]\n\t"
+      "mulx -32(%[x]), %[lo], %[a1]\n\t"
+      "adcx %[h0], %[lo]\n\t"
+      "adox %[lo], %[a0]\n\t"
+      "adcx %[z], %[a1]\n\t"
+      "adox %[z], %[a1]\n\t"
+      // x[i-2] times x[i-3]
+      "mov -24(%[x]), %%rdx\n\t"
+      "xor %k[z], %k[z]\n\t"
+      "mov %[a2], -24(%[rp])\n\t"
+      "mulx -32(%[x]), %[lo], %[a2]\n\t"
+      "adox %[lo], %[a1]\n\t"
+      "adox %[z], %[a2]\n\t"
+      "mov %[a3], -32(%[rp])\n\t"
+      "mov %[a0], -40(%[rp])\n\t"
+      "mov %[a1], -48(%[rp])\n\t"
+      "mov %[a2], -56(%[rp])\n\t"
+      "lea -64(%[rp]), %[rp]\n\t"
+      "lea -32(%[x]), %[x]\n\t"
+      "sub $(4*(11b-10b)/" LUMVAL_STR(LUMVAL_ROW_WORDS) "), %[idx]\n\t"
+      "cmp %[xend], %[x]\n\t"
+      "je 30f\n"
+      "21:\n\t"
+      "movq $0, (%[rp])\n\t"  // the pass's first word, which no row has set yet
+      "xor %k[a0], %k[a0]\n\t"
+      "xor %k[a1], %k[a1]\n\t"
+      "xor %k[a2], %k[a2]\n\t"
+      "xor %k[a3], %k[a3]\n\t"
+      "xor %k[a4], %k[a4]\n\t"
+      "jmp *%[idx]\n"
+      "20:\n\t"  // idx becomes the address of the step entered
+      "imul $((11b-10b)/" LUMVAL_STR(LUMVAL_ROW_WORDS) "), %[idx], %[idx]\n\t"
+      "lea 10b(%%rip), %[z]\n\t"
+      "add %[z], %[idx]\n\t"
+      "jmp 21b\n"
+      "30:\n\t"
+      ".purgem lumval_step4\n\t"
+      : [lo] "=&r"(lo), [h0] "=&r"(h0), [h1] "=&r"(h1), [z] "=&r"(z), [a0] "=&r"(a0), [a1] "=&r"(a1),
+        [a2] "=&r"(a2), [a3] "=&r"(a3), [a4] "=&r"(a4), [idx] "+&r"(idx), [rp] "+&r"(rp), [x] "+&r"(xp), "=&d"(v)
+      : [xend] "m"(xend)
+      : "cc", "memory");
+}
+
+// The last `count` rows one by one, from i = n-2 down: row i adds x[i] *
+// x[i+1 .. n-1] into r[2i+2 .. i+n] and stores its carry word in r[2i+1].
+// The rows run the unrolled body of mul_basecase_bmi2; the first is one word
+// long, each row after it one word longer, so it enters the body one slot
+// earlier.
+LUMVAL_ALWAYS_INLINE void square_last_rows(u64 *r, const u64 *x, i64 n, i64 count) {
   u64 lo, h0, h1, tmp, v;
   u64 *rp = r + 2 * n - 2;    // r + 2i + 2
   const u64 *xp = x + n - 1;  // x + i + 1
-  u64 rows = static_cast<u64>(n - 1);
+  u64 rows = static_cast<u64>(count);
   __asm__ volatile(
       "jmp 20f\n"
       "10:\n\t"
@@ -115,8 +298,14 @@ void sqr_basecase_bmi2(u64 *r, const u64 *x, i64 n) {
         [rows] "+&r"(rows), "=&d"(v)
       :
       : "cc", "memory");
-  r[0] = 0;
+}
 
+// One pass, fully unrolled and entered by a computed jump, doubles the words
+// (adox of a word to itself shifts in the top bit of the word below) and adds
+// the squares x[i]^2 at r[2i], r[2i+1] (adcx).
+LUMVAL_ALWAYS_INLINE void double_add_squares(u64 *r, const u64 *x, i64 n) {
+  r[0] = 0;
+  u64 lo, h0, tmp, v;
   u64 idx = static_cast<u64>(kBasecaseRowWords - n), w;
   __asm__ volatile(
       "jmp 20f\n"
@@ -147,6 +336,31 @@ void sqr_basecase_bmi2(u64 *r, const u64 *x, i64 n) {
       : [lo] "=&r"(lo), [h0] "=&r"(h0), [w] "=&r"(w), [tmp] "=&r"(tmp), [idx] "+&r"(idx), "=&d"(v)
       : [x] "r"(x), [r] "r"(r)
       : "cc", "memory");
+}
+
+__attribute__((noinline)) static void sqr_passes_rows(u64 *r, const u64 *x, i64 n) {
+  r[2 * n - 1] = 0;
+  const i64 rest = (n - 1) & 3;  // the shortest rows, which go one by one
+  if (rest > 0) square_last_rows(r, x, n, rest);
+  sqr_passes4(r, x, n, rest);
+  double_add_squares(r, x, n);
+}
+
+// The pairs i < j once, then the doubling and the squares: the rows four at
+// a time where there are four (out of line, as for the product), the few
+// shortest ones one by one.
+void sqr_basecase_bmi2(u64 *r, const u64 *x, i64 n) {
+  if (n == 1) {
+    r[1] = mul_wide(x[0], x[0], r[0]);
+    return;
+  }
+  if (n - 1 >= 4) {
+    sqr_passes_rows(r, x, n);
+    return;
+  }
+  r[2 * n - 1] = 0;
+  square_last_rows(r, x, n, n - 1);
+  double_add_squares(r, x, n);
 }
 
 // r = a + b -/+ c over two carry chains: b through OF (adox), c through CF

@@ -291,18 +291,24 @@ TYPED_TEST(WordsTest, ProductsByAWord) {
 }
 
 // The schoolbook products on each path (the BMI2/ADX set runs the IFMA
-// kernel from its sizes on where the processor has it).
+// kernel from its sizes on where the processor has it): every width of x
+// against heights of every residue mod 4 and mod 8 (the BMI2/ADX rows go four
+// at a time, the rest one by one), the square shape and tall ones; random,
+// all-ones (the largest carries) and structured words.
 TYPED_TEST(WordsTest, SchoolbookRows) {
   using W = TypeParam;
   on_each_cpu_path([] {
     Rng rng(4);
     for (int64_t nx = 1; nx <= lumval::kBasecaseRowWords; ++nx) {
-      for (int64_t ny : {int64_t{1}, nx, 1 + static_cast<int64_t>(rng() % 140)}) {
-        const Words x = operand(rng, nx, static_cast<int>(nx % 4)), y = operand(rng, ny, static_cast<int>(ny % 4));
-        Words want(static_cast<size_t>(nx + ny)), r(static_cast<size_t>(nx + ny), 0x5A5Aull);
-        Ref::mul_basecase(want.data(), x.data(), nx, y.data(), ny);
-        W::mul_basecase(r.data(), x.data(), nx, y.data(), ny);
-        ASSERT_EQ(r, want) << "nx=" << nx << " ny=" << ny;
+      for (int64_t ny : {int64_t{1}, int64_t{2}, int64_t{3}, int64_t{4}, int64_t{5}, int64_t{6}, int64_t{7}, int64_t{8},
+                         nx, 1 + static_cast<int64_t>(rng() % 140), 289 + nx % 8}) {
+        for (int kind : {0, 1, 3}) {
+          const Words x = operand(rng, nx, kind), y = operand(rng, ny, kind);
+          Words want(static_cast<size_t>(nx + ny)), r(static_cast<size_t>(nx + ny), 0x5A5Aull);
+          Ref::mul_basecase(want.data(), x.data(), nx, y.data(), ny);
+          W::mul_basecase(r.data(), x.data(), nx, y.data(), ny);
+          ASSERT_EQ(r, want) << "nx=" << nx << " ny=" << ny << " kind=" << kind;
+        }
       }
     }
   });
