@@ -10,8 +10,8 @@ namespace lumval {
 // The Karatsuba engine's base case takes one Karatsuba step over schoolbook
 // halves for pieces of this many words or more (up to its 40); squares
 // from their own size.
-inline constexpr std::int64_t kBaseSplitWords = 28;
-inline constexpr std::int64_t kBaseSplitSquareWords = 1099511627776;
+inline constexpr std::int64_t kBaseSplitWords = 24;
+inline constexpr std::int64_t kBaseSplitSquareWords = 36;
 
 // Exact products of this many words or more take Toom-3 on top of the
 // Karatsuba engine (at most kToomLevels levels of it).
@@ -23,8 +23,8 @@ inline constexpr std::int64_t kToom4Words = 220;
 // Exact products of this many words or more take Toom-6, and Toom-8 (before
 // the methods above); squares from their own sizes.
 inline constexpr std::int64_t kToom6Words = 900;
-inline constexpr std::int64_t kToom8Words = 1400;
-inline constexpr std::int64_t kToom6SquareWords = 1000;
+inline constexpr std::int64_t kToom8Words = 1500;
+inline constexpr std::int64_t kToom6SquareWords = 1300;
 inline constexpr std::int64_t kToom8SquareWords = 1099511627776;
 
 // High-half sums of kMuldersWords columns or more take an exact square block
@@ -35,15 +35,15 @@ inline constexpr std::int64_t kToom8SquareWords = 1099511627776;
 inline constexpr std::int64_t kMuldersBands = 6;
 inline constexpr std::int64_t kMuldersBandWords[kMuldersBands] = {1, 64, 128, 256, 384, 512};
 inline constexpr std::int64_t kMuldersWords = 41;
-inline constexpr std::int64_t kMuldersPercent[kMuldersBands] = {60, 65, 65, 75, 70, 75};
-inline constexpr std::int64_t kMuldersSquareWords = 680;
-inline constexpr std::int64_t kMuldersSquarePercent[kMuldersBands] = {50, 50, 50, 55, 60, 60};
+inline constexpr std::int64_t kMuldersPercent[kMuldersBands] = {60, 65, 70, 70, 65, 70};
+inline constexpr std::int64_t kMuldersSquareWords = 560;
+inline constexpr std::int64_t kMuldersSquarePercent[kMuldersBands] = {50, 50, 50, 55, 55, 60};
 
 // The exact kernels of numbers and fixed-point arrays read their words off a
 // high-half sum from kShortProductWords words up, where it proves them, with
 // a top block of kShortPercent (kShortSquarePercent for a square) per cent of
 // its width.
-inline constexpr std::int64_t kShortProductWords = 60;
+inline constexpr std::int64_t kShortProductWords = 40;
 inline constexpr std::int64_t kShortPercent = 80;
 inline constexpr std::int64_t kShortSquarePercent = 65;
 
