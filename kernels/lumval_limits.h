@@ -33,6 +33,12 @@ inline constexpr int kToomLevels = 3;
 // The schoolbook base case runs rows of at most this many words.
 inline constexpr std::int64_t kBasecaseRowWords = 80;
 
+// The schoolbook product on AVX-512 IFMA takes operands of at most
+// kIfmaShortWords and kIfmaLongWords words (the shorter and the longer);
+// its scratch is sized by them.
+inline constexpr std::int64_t kIfmaShortWords = 40;
+inline constexpr std::int64_t kIfmaLongWords = 80;
+
 // The high-half product sums rectangles with an operand longer than this from
 // blocks of at most this many words, so that its scratch stays bounded.
 inline constexpr std::int64_t kRectangleWords = 512;

@@ -7,11 +7,19 @@
 
 namespace lumval {
 
+// The schoolbook products take the IFMA kernel (where the processor has it)
+// when the shorter operand has kIfmaMinWords words or more and the operands
+// kIfmaMinProducts word products or more; squares from kIfmaSquareWords
+// words (the row kernel forms each product of two words once).
+inline constexpr std::int64_t kIfmaMinWords = 2;
+inline constexpr std::int64_t kIfmaMinProducts = 196;
+inline constexpr std::int64_t kIfmaSquareWords = 22;
+
 // The Karatsuba engine's base case takes one Karatsuba step over schoolbook
 // halves for pieces of this many words or more (up to its 40); squares
 // from their own size.
-inline constexpr std::int64_t kBaseSplitWords = 24;
-inline constexpr std::int64_t kBaseSplitSquareWords = 36;
+inline constexpr std::int64_t kBaseSplitWords = 1099511627776;
+inline constexpr std::int64_t kBaseSplitSquareWords = 1099511627776;
 
 // Exact products of this many words or more take Toom-3 on top of the
 // Karatsuba engine (at most kToomLevels levels of it).

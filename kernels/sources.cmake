@@ -21,4 +21,5 @@ list(APPEND LUMVAL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/product_engine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/short_product.cpp
   ${CMAKE_CURRENT_LIST_DIR}/words.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/words_ifma.cpp
 )

@@ -29,11 +29,22 @@
 #include <utility>
 
 #include "lumval_limits.h"
+#include "product_thresholds.h"
 #include "word.h"
 
 #define LUMVAL_ALWAYS_INLINE __attribute__((always_inline)) inline
 
+namespace lumval::detail {
+// The word set the kernels run on (cpu.h): 0 until the processor was asked.
+extern int cpu_path_now;
+}  // namespace lumval::detail
+
 namespace lumval::words {
+
+// Whether the kernels run on the BMI2/ADX set with the IFMA schoolbook
+// product (cpu.h's CpuPath::avx512_ifma).
+inline constexpr int kIfmaPath = 4;
+inline bool ifma_path() { return __atomic_load_n(&detail::cpu_path_now, __ATOMIC_RELAXED) == kIfmaPath; }
 
 // A one-word divisor with its reciprocal (Möller and Granlund, "Improved
 // division by invariant integers"): d shifted left until its top bit is set,
@@ -612,6 +623,9 @@ struct X86 : Ref {
 u64 add_add_n_bmi2(u64 *r, const u64 *a, const u64 *b, const u64 *c, i64 n);
 u64 add_sub_n_bmi2(u64 *r, const u64 *a, const u64 *b, const u64 *c, i64 n);
 void mul_basecase_bmi2(u64 *r, const u64 *x, i64 nx, const u64 *y, i64 ny);
+// The same product on AVX-512 IFMA (words_ifma.cpp), for operands of at most
+// kIfmaShortWords and kIfmaLongWords words, on processors that have it.
+void mul_basecase_ifma(u64 *r, const u64 *x, i64 nx, const u64 *y, i64 ny);
 u64 addmul_1_bmi2(u64 *r, const u64 *a, i64 n, u64 m);
 void sqr_basecase_bmi2(u64 *r, const u64 *x, i64 n);
 // The Toom passes over two carry chains (n >= 1); storage as in Ref.
@@ -765,10 +779,28 @@ struct Bmi2 : X86 {
 #undef LUMVAL_SHL
 #undef LUMVAL_SHR
 
+  // The schoolbook products take the IFMA kernel where the processor has it
+  // and the operands are large enough for it to win (cpu.h decides the
+  // former, product_thresholds.h holds the sizes).
   static void mul_basecase(u64 *r, const u64 *x, i64 nx, const u64 *y, i64 ny) {
-    mul_basecase_bmi2(r, x, nx, y, ny);
+    if (takes_ifma(nx, ny)) {
+      mul_basecase_ifma(r, x, nx, y, ny);
+    } else {
+      mul_basecase_bmi2(r, x, nx, y, ny);
+    }
   }
-  static void sqr_basecase(u64 *r, const u64 *x, i64 n) { sqr_basecase_bmi2(r, x, n); }
+  static void sqr_basecase(u64 *r, const u64 *x, i64 n) {
+    if (n >= kIfmaSquareWords && takes_ifma(n, n)) {
+      mul_basecase_ifma(r, x, n, x, n);
+    } else {
+      sqr_basecase_bmi2(r, x, n);
+    }
+  }
+  static bool takes_ifma(i64 nx, i64 ny) {
+    const i64 s = nx < ny ? nx : ny, l = nx < ny ? ny : nx;
+    return s >= kIfmaMinWords && s * l >= kIfmaMinProducts && s <= kIfmaShortWords && l <= kIfmaLongWords &&
+           ifma_path();
+  }
 
   static u64 sum_diff_n(u64 *sum, u64 *diff, const u64 *a, const u64 *b, i64 n) {
     return n > 0 ? sum_diff_n_bmi2(sum, diff, a, b, n) : 0;

@@ -1,5 +1,11 @@
 // Measures where the product methods cross over on this machine and writes
 // kernels/product_thresholds.h:
+//   kIfmaMinWords, kIfmaMinProducts, kIfmaSquareWords
+//                the schoolbook product: the row kernel against the IFMA
+//                kernel, on rectangles of 80 words by a shorter operand, on
+//                squares of two operands (the least area), and on the square
+//                of one (where the processor has no IFMA, the figures
+//                compiled in stay);
 //   kBaseSplitWords  a piece of the Karatsuba engine's base case: the
 //                schoolbook product against one Karatsuba step over
 //                schoolbook halves;
@@ -114,6 +120,36 @@ int main(int argc, char **argv) {
     return 2;
   }
   std::mt19937_64 rng(1);
+
+  int64_t ifma_words = kIfmaMinWords, ifma_products = kIfmaMinProducts, ifma_square = kIfmaSquareWords;
+  if (best_cpu_path() >= CpuPath::avx512_ifma) {
+    const auto rows_or_ifma = [&](int64_t nx, int64_t ny, bool square) {
+      const auto x = random_words(rng, nx), y = random_words(rng, ny);
+      std::vector<u64> r(static_cast<size_t>(nx + ny));
+      const auto [tr, ti] = race(
+          [&] {
+            if (square) {
+              words::sqr_basecase_bmi2(r.data(), x.data(), nx);
+            } else {
+              words::mul_basecase_bmi2(r.data(), x.data(), nx, y.data(), ny);
+            }
+          },
+          [&] { words::mul_basecase_ifma(r.data(), x.data(), nx, square ? x.data() : y.data(), ny); });
+      std::fprintf(stderr, "    %lld x %lld: rows %.0f ns, ifma %.0f ns\n", static_cast<long long>(nx),
+                   static_cast<long long>(ny), tr, ti);
+      return ti < tr;
+    };
+    std::vector<int64_t> short_sizes, square_sizes;
+    for (int64_t t = 1; t <= 16; ++t) short_sizes.push_back(t);
+    for (int64_t t = 4; t <= kIfmaShortWords; t += 2) square_sizes.push_back(t);
+    std::fprintf(stderr, "schoolbook rectangle of 80 words: rows (first) or IFMA (second)\n");
+    ifma_words = crossover(short_sizes, [&](int64_t t) { return rows_or_ifma(t, kIfmaLongWords, false); });
+    std::fprintf(stderr, "schoolbook product of two operands: rows (first) or IFMA (second)\n");
+    const int64_t side = crossover(square_sizes, [&](int64_t t) { return rows_or_ifma(t, t, false); });
+    ifma_products = side == kNever ? kNever : side * side;
+    std::fprintf(stderr, "schoolbook square: rows (first) or IFMA (second)\n");
+    ifma_square = crossover(square_sizes, [&](int64_t t) { return rows_or_ifma(t, t, true); });
+  }
 
   std::fprintf(stderr, "base case: schoolbook (first) or one Karatsuba step over it (second)\n");
   std::vector<int64_t> base_sizes;
@@ -319,6 +355,13 @@ int main(int argc, char **argv) {
                "#pragma once\n\n"
                "#include <cstdint>\n\n"
                "namespace lumval {\n\n"
+               "// The schoolbook products take the IFMA kernel (where the processor has it)\n"
+               "// when the shorter operand has kIfmaMinWords words or more and the operands\n"
+               "// kIfmaMinProducts word products or more; squares from kIfmaSquareWords\n"
+               "// words (the row kernel forms each product of two words once).\n"
+               "inline constexpr std::int64_t kIfmaMinWords = %lld;\n"
+               "inline constexpr std::int64_t kIfmaMinProducts = %lld;\n"
+               "inline constexpr std::int64_t kIfmaSquareWords = %lld;\n\n"
                "// The Karatsuba engine's base case takes one Karatsuba step over schoolbook\n"
                "// halves for pieces of this many words or more (up to its 40); squares\n"
                "// from their own size.\n"
@@ -354,13 +397,18 @@ int main(int argc, char **argv) {
                "inline constexpr std::int64_t kShortPercent = %lld;\n"
                "inline constexpr std::int64_t kShortSquarePercent = %lld;\n\n"
                "}  // namespace lumval\n",
-               static_cast<long long>(base_split), static_cast<long long>(base_split_square),
-               static_cast<long long>(toom3), static_cast<long long>(toom4), static_cast<long long>(toom6[0]),
-               static_cast<long long>(toom8[0]), static_cast<long long>(toom6[1]), static_cast<long long>(toom8[1]),
-               static_cast<long long>(kMuldersBands), edges.c_str(), static_cast<long long>(words[0]), shares.c_str(),
-               static_cast<long long>(words[1]), square_shares.c_str(), static_cast<long long>(short_words),
-               static_cast<long long>(short_percent[0]), static_cast<long long>(short_percent[1]));
+               static_cast<long long>(ifma_words), static_cast<long long>(ifma_products),
+               static_cast<long long>(ifma_square), static_cast<long long>(base_split),
+               static_cast<long long>(base_split_square), static_cast<long long>(toom3), static_cast<long long>(toom4),
+               static_cast<long long>(toom6[0]), static_cast<long long>(toom8[0]), static_cast<long long>(toom6[1]),
+               static_cast<long long>(toom8[1]), static_cast<long long>(kMuldersBands), edges.c_str(),
+               static_cast<long long>(words[0]), shares.c_str(), static_cast<long long>(words[1]),
+               square_shares.c_str(), static_cast<long long>(short_words), static_cast<long long>(short_percent[0]),
+               static_cast<long long>(short_percent[1]));
   std::fclose(f);
+  std::printf("kIfmaMinWords = %lld, kIfmaMinProducts = %lld, kIfmaSquareWords = %lld\n",
+              static_cast<long long>(ifma_words), static_cast<long long>(ifma_products),
+              static_cast<long long>(ifma_square));
   std::printf(
       "kBaseSplitWords = %lld\nkBaseSplitSquareWords = %lld\nkToom3Words = %lld\nkToom4Words = %lld\n"
       "kToom6Words = %lld\nkToom8Words = %lld\nkToom6SquareWords = %lld\nkToom8SquareWords = %lld\n"

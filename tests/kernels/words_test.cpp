@@ -111,7 +111,7 @@ template <class W>
 class WordsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::is_same_v<W, lumval::words::Bmi2> && lumval::best_cpu_path() != lumval::CpuPath::bmi2_adx) {
+    if (std::is_same_v<W, lumval::words::Bmi2> && lumval::best_cpu_path() < lumval::CpuPath::bmi2_adx) {
       GTEST_SKIP() << "the processor has no BMI2/ADX";
     }
   }
@@ -290,16 +290,43 @@ TYPED_TEST(WordsTest, ProductsByAWord) {
   }
 }
 
+// The schoolbook products on each path (the BMI2/ADX set runs the IFMA
+// kernel from its sizes on where the processor has it).
 TYPED_TEST(WordsTest, SchoolbookRows) {
   using W = TypeParam;
-  Rng rng(4);
-  for (int64_t nx = 1; nx <= lumval::kBasecaseRowWords; ++nx) {
-    for (int64_t ny : {int64_t{1}, nx, 1 + static_cast<int64_t>(rng() % 90)}) {
-      const Words x = operand(rng, nx, static_cast<int>(nx % 4)), y = operand(rng, ny, static_cast<int>(ny % 4));
-      Words want(static_cast<size_t>(nx + ny)), r(static_cast<size_t>(nx + ny), 0x5A5Aull);
-      Ref::mul_basecase(want.data(), x.data(), nx, y.data(), ny);
-      W::mul_basecase(r.data(), x.data(), nx, y.data(), ny);
-      ASSERT_EQ(r, want) << "nx=" << nx << " ny=" << ny;
+  on_each_cpu_path([] {
+    Rng rng(4);
+    for (int64_t nx = 1; nx <= lumval::kBasecaseRowWords; ++nx) {
+      for (int64_t ny : {int64_t{1}, nx, 1 + static_cast<int64_t>(rng() % 140)}) {
+        const Words x = operand(rng, nx, static_cast<int>(nx % 4)), y = operand(rng, ny, static_cast<int>(ny % 4));
+        Words want(static_cast<size_t>(nx + ny)), r(static_cast<size_t>(nx + ny), 0x5A5Aull);
+        Ref::mul_basecase(want.data(), x.data(), nx, y.data(), ny);
+        W::mul_basecase(r.data(), x.data(), nx, y.data(), ny);
+        ASSERT_EQ(r, want) << "nx=" << nx << " ny=" << ny;
+      }
+    }
+  });
+}
+
+// The IFMA kernel itself at every shape it takes: each shorter length with
+// the longer one equal, one longer, random and the longest, either operand
+// first, words random, all ones, zero and structured (all ones make every
+// column carry).
+TEST(WordsIfma, EveryShape) {
+  if (lumval::best_cpu_path() < lumval::CpuPath::avx512_ifma) GTEST_SKIP() << "the processor has no AVX-512 IFMA";
+  Rng rng(44);
+  for (int64_t s = 1; s <= lumval::kIfmaShortWords; ++s) {
+    const int64_t random = s + static_cast<int64_t>(rng() % static_cast<uint64_t>(lumval::kIfmaLongWords - s + 1));
+    for (int64_t l : {s, s + 1, random, lumval::kIfmaLongWords}) {
+      for (int kind = 0; kind < 4; ++kind) {
+        const Words x = operand(rng, s, kind), y = operand(rng, l, kind == 3 ? 0 : kind);
+        Words want(static_cast<size_t>(s + l)), r(static_cast<size_t>(s + l), 0x5A5Aull), q = r;
+        Ref::mul_basecase(want.data(), x.data(), s, y.data(), l);
+        lumval::words::mul_basecase_ifma(r.data(), x.data(), s, y.data(), l);
+        lumval::words::mul_basecase_ifma(q.data(), y.data(), l, x.data(), s);
+        ASSERT_EQ(r, want) << "s=" << s << " l=" << l << " kind=" << kind;
+        ASSERT_EQ(q, want) << "s=" << s << " l=" << l << " kind=" << kind;
+      }
     }
   }
 }
@@ -308,19 +335,21 @@ TYPED_TEST(WordsTest, SchoolbookRows) {
 // every length of the base cases.
 TYPED_TEST(WordsTest, Squares) {
   using W = TypeParam;
-  Rng rng(14);
-  for (int64_t n = 1; n <= lumval::kBasecaseRowWords; ++n) {
-    for (int kind = 0; kind < 4; ++kind) {  // random, all ones, zeros, structured
-      const Words x = operand(rng, n, kind);
-      const Words y = x;
-      Words want(static_cast<size_t>(2 * n)), r(static_cast<size_t>(2 * n), 0x5A5Aull), rr = r;
-      Ref::mul_basecase(want.data(), x.data(), n, y.data(), n);
-      Ref::sqr_basecase(rr.data(), x.data(), n);
-      W::sqr_basecase(r.data(), x.data(), n);
-      ASSERT_EQ(rr, want) << "n=" << n << " kind=" << kind;
-      ASSERT_EQ(r, want) << "n=" << n << " kind=" << kind;
+  on_each_cpu_path([] {
+    Rng rng(14);
+    for (int64_t n = 1; n <= lumval::kBasecaseRowWords; ++n) {
+      for (int kind = 0; kind < 4; ++kind) {  // random, all ones, zeros, structured
+        const Words x = operand(rng, n, kind);
+        const Words y = x;
+        Words want(static_cast<size_t>(2 * n)), r(static_cast<size_t>(2 * n), 0x5A5Aull), rr = r;
+        Ref::mul_basecase(want.data(), x.data(), n, y.data(), n);
+        Ref::sqr_basecase(rr.data(), x.data(), n);
+        W::sqr_basecase(r.data(), x.data(), n);
+        ASSERT_EQ(rr, want) << "n=" << n << " kind=" << kind;
+        ASSERT_EQ(r, want) << "n=" << n << " kind=" << kind;
+      }
     }
-  }
+  });
 }
 
 TYPED_TEST(WordsTest, DivisionSteps) {

@@ -4,7 +4,9 @@ namespace lvtest {
 
 std::vector<lumval::CpuPath> cpu_paths() {
   std::vector<lumval::CpuPath> paths = {lumval::CpuPath::reference, lumval::CpuPath::x86_64};
-  if (lumval::best_cpu_path() == lumval::CpuPath::bmi2_adx) paths.push_back(lumval::CpuPath::bmi2_adx);
+  const lumval::CpuPath best = lumval::best_cpu_path();
+  if (best >= lumval::CpuPath::bmi2_adx) paths.push_back(lumval::CpuPath::bmi2_adx);
+  if (best >= lumval::CpuPath::avx512_ifma) paths.push_back(lumval::CpuPath::avx512_ifma);
   return paths;
 }
 
@@ -16,6 +18,8 @@ std::string cpu_path_name(lumval::CpuPath path) {
       return "x86_64";
     case lumval::CpuPath::bmi2_adx:
       return "bmi2_adx";
+    case lumval::CpuPath::avx512_ifma:
+      return "avx512_ifma";
   }
   return "unknown";
 }
