@@ -22,42 +22,71 @@ struct Frame {
 };
 
 // Writes |hi - lo| of one operand into dst (h words) and returns all ones when
-// lo > hi. For l < h the low half is first widened into dst, which the
-// difference then overwrites.
+// lo > hi. For l < h the low half stands one word short, against hi's top
+// word: when that word is nonzero hi is the larger.
 template <class W>
 u64 half_difference(u64 *dst, const u64 *x, i64 h, i64 l) {
   const u64 *hi = x;
-  const u64 *lo = x + h;
+  const u64 *const lo = x + h;
   if (l < h) {
+    if (hi[0] != 0) {
+      dst[0] = hi[0] - W::sub_n(dst + 1, hi + 1, lo, l);
+      return 0;
+    }
     dst[0] = 0;
-    words::copy(dst + 1, lo, l);
-    lo = dst;
+    ++dst;
+    ++hi;
   }
-  if (W::cmp(hi, lo, h) >= 0) {
-    W::sub_n(dst, hi, lo, h);
+  if (W::cmp(hi, lo, l) >= 0) {
+    W::sub_n(dst, hi, lo, l);
     return 0;
   }
-  W::sub_n(dst, lo, hi, h);
+  W::sub_n(dst, lo, hi, l);
   return kAllOnes;
 }
 
+// d[0 .. i] += c, a small signed carry at word i, running on toward d[0]
+// (modulo the words of d: the sum it belongs to fits them).
+template <class W>
+LUMVAL_ALWAYS_INLINE void add_signed_at(u64 *d, i64 i, i64 c) {
+  if (c > 0) {
+    W::add_1(d, d, i + 1, static_cast<u64>(c));
+  } else if (c < 0) {
+    W::sub_1(d, d, i + 1, static_cast<u64>(-c));
+  }
+}
+
 // D[0 .. 2s-1] = P1 * 2^(128l) + (P1 + P2 -/+ M) * 2^(64l) + P2.
+//
+// With b = 2^(64l) and each of P1, P2, M split at b into a high and a low
+// part (P1hi and Mhi of 2h - l words, the others of l), the sum is
+//   P1hi b^3 + (t + P1hi -/+ Mhi) b^2 + (t + P2lo -/+ Mlo) b + P2lo
+// with t = P1lo + P2hi: t is formed once, over P2hi, and each middle part in
+// one two-chain pass, the high one over P1lo and the low one over t. For
+// l < h the high middle part has two words more than t; they are added
+// apart. The carries come last, each added modulo 2^(128s): the sum fits.
 template <class W>
 void combine(const Frame &f) {
   u64 *const d = f.d;
-  const i64 h = f.h, l = f.l;
-  // P2 widened to 2h words
-  u64 *const p2w = d + 6 * h;
-  if (l < h) p2w[0] = p2w[1] = 0;
-  const u64 *const p2 = d + 2 * h;
-  words::copy(d + 8 * h - 2 * l, p2, 2 * l);
-  // The window D[l .. l+2h-1] overlaps P1 = D[0 .. 2h-1] from word l on; added
-  // from the last word up, each word of P1 is read before the window reaches it.
-  u64 *const w = d + l;
+  const i64 h = f.h, l = f.l, e = 2 * (h - l);
+  u64 *const p1lo = d + 2 * h - l;
+  u64 *const t = d + 2 * h;
+  const u64 *const p2lo = t + l;
   const u64 *const m = d + 4 * h;
-  u64 carry = f.sign == 0 ? W::add_sub_n(w, w, d, m, 2 * h) : W::add_add_n(w, w, d, m, 2 * h);
-  carry += W::add_n(w, w, p2w, 2 * h);
-  W::add_1(d, d, l, carry);
+  const bool add = f.sign != 0;
+  const i64 ct = static_cast<i64>(W::add_n(t, p1lo, t, l));
+  const u64 c2 = add ? W::add_add_n(p1lo, t, d + e, m + e, l) : W::add_sub_n(p1lo, t, d + e, m + e, l);
+  // the top two words of P1hi -/+ Mhi neither carry nor borrow: M is
+  // subtracted when both differences have one sign, and then M <= P1 or
+  // (both negative) M < 2^(128l); it is added when one hi half is below
+  // 2^(64l), and then P1 + M < 2^(128h)
+  u64 top[2] = {0, 0};
+  if (e != 0 && add) W::add_n(top, d, m, 2);
+  if (e != 0 && !add) W::sub_n(top, d, m, 2);
+  const u64 c1 = add ? W::add_add_n(t, t, p2lo, m + 2 * h - l, l) : W::add_sub_n(t, t, p2lo, m + 2 * h - l, l);
+  if (e != 0) W::add_1(d, d, l, W::add_n(d + l, d + l, top, 2));
+  add_signed_at<W>(d, 2 * h - l - 1, static_cast<i64>(c2) + ct);
+  add_signed_at<W>(d, 2 * h - 1, static_cast<i64>(c1) + ct);
 }
 
 // The differences of a level whose P1 and P2 are done: |Xhi - Xlo| into

@@ -26,7 +26,7 @@ inline constexpr std::int64_t kBaseSplitSquareWords = 1099511627776;
 inline constexpr std::int64_t kToom3Words = 150;
 
 // Exact products of this many words or more take Toom-4 (before Toom-3).
-inline constexpr std::int64_t kToom4Words = 700;
+inline constexpr std::int64_t kToom4Words = 220;
 
 // Exact products of this many words or more take Toom-6, and Toom-8 (before
 // the methods above); squares from their own sizes.

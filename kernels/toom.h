@@ -75,12 +75,12 @@ LUMVAL_ALWAYS_INLINE void sub_low(u64 *r, i64 len, const u64 *v, i64 m) {
   W::sub_1(r, r, pos, W::sub_n(r + pos, r + pos, v, m));
 }
 
-// e[0 .. k] = x0 + x2.
+// e[0 .. k] = x0 + x2, in one pass: the words of x0 above x2 take the carry.
 template <class W>
 void sum_outer(u64 *e, const u64 *x, Split p) {
-  e[0] = 0;
-  words::copy(e + 1, x + p.t + p.k, p.k);
-  add_at<W>(e, p.k + 1, 0, x, p.t);
+  const u64 *const x0 = x + p.t + p.k;
+  const i64 o = p.k - p.t;
+  e[0] = W::add_1(e + 1, x0, o, W::add_n(e + 1 + o, x0 + o, x, p.t));
 }
 // d[0 .. k] = e + x1 = X(1).
 template <class W>
@@ -99,12 +99,26 @@ u64 at_minus_one(u64 *d, const u64 *e, const u64 *x, Split p) {
   W::sub_n(d + 1, x1, e + 1, p.k);
   return kAllOnes;
 }
-// d[0 .. k] = X(1) becomes X(2) = 2 (X(1) + x2) - x0.
+// d[0 .. k] = X(2) = x0 + 2 (x1 + 2 x2), in two passes.
 template <class W>
-void one_to_two(u64 *d, const u64 *x, Split p) {
-  add_at<W>(d, p.k + 1, 0, x, p.t);
-  W::lshift(d, d, p.k + 1, 1, 0);
-  sub_low<W>(d, p.k + 1, x + p.t + p.k, p.k);
+void at_two(u64 *d, const u64 *x, Split p) {
+  const u64 *const x1 = x + p.t, *const x0 = x1 + p.k;
+  const i64 o = p.k - p.t;
+  d[0] = W::add_1(d + 1, x1, o, W::addlsh_n(d + 1 + o, x1 + o, x, p.t, 1));
+  d[0] = 2 * d[0] + W::addlsh_n(d + 1, x0, d + 1, p.k, 1);
+}
+
+// r[0 .. 2s-1] = the product from the coefficients w1 .. w(rows-1) at
+// weights B^(ik), row(i) of len = 2k + 2 words each, with w0 (2k words) and
+// the top coefficient (2t words) in place at r's ends and the words between
+// not yet set. The even rows tile those words: their low 2k words are copied
+// in and their top two added; the odd ones are added.
+template <class W, class Row>
+void recompose(u64 *r, i64 s, i64 k, int rows, Row row) {
+  const i64 len = 2 * k + 2;
+  for (int i = 2; i < rows; i += 2) words::copy(r + 2 * s - (i + 2) * k, row(i) + 2, 2 * k);
+  for (int i = 2; i < rows; i += 2) add_at<W>(r, 2 * s, (i + 2) * k, row(i), 2);
+  for (int i = 1; i < rows; i += 2) add_at<W>(r, 2 * s, i * k, row(i), len);
 }
 
 // Words of workspace toom3 needs for s-word operands, given the need of its
@@ -140,12 +154,8 @@ void toom3(u64 *ws, const u64 *x, const u64 *y, i64 s) {
   u64 neg = at_minus_one<W>(px, ex, x, p);
   neg = sqr ? 0 : neg ^ at_minus_one<W>(py, ey, y, p);
   Sub(vm1, px, qy, k + 1);
-  at_one<W>(px, ex, x, p);
-  one_to_two<W>(px, x, p);
-  if (!sqr) {
-    at_one<W>(py, ey, y, p);
-    one_to_two<W>(py, y, p);
-  }
+  at_two<W>(px, x, p);
+  if (!sqr) at_two<W>(py, y, p);
   Sub(v2, px, qy, k + 1);
   // v0 and vinf into their places in the product; the evaluations are done
   u64 *const v0 = r + 2 * s - 2 * k, *const vinf = r;
@@ -172,10 +182,8 @@ void toom3(u64 *ws, const u64 *x, const u64 *y, i64 s) {
   sub_low<W>(v2, len, vinf, 2 * t);  // w3
   W::sub_n(vm1, vm1, v2, len);       // w1
 
-  words::fill(r + 2 * t, 2 * k, 0);
-  add_at<W>(r, 2 * s, k, vm1, len);
-  add_at<W>(r, 2 * s, 2 * k, v1, len);
-  add_at<W>(r, 2 * s, 3 * k, v2, len);
+  const u64 *const coefficients[] = {nullptr, vm1, v1, v2};
+  recompose<W>(r, s, k, 4, [&coefficients](int i) { return coefficients[i]; });
 }
 
 // ---- Toom-4 -------------------------------------------------------------------
@@ -330,12 +338,8 @@ void toom4(u64 *ws, const u64 *x, const u64 *y, i64 s) {
   W::sub_n(vm1, vm1, vm2, len);
   W::sub_n(vm1, vm1, vh, len);  // w1
 
-  words::fill(r + 2 * t, 4 * k, 0);
-  add_at<W>(r, 2 * s, k, vm1, len);
-  add_at<W>(r, 2 * s, 2 * k, v1, len);
-  add_at<W>(r, 2 * s, 3 * k, vm2, len);
-  add_at<W>(r, 2 * s, 4 * k, v2, len);
-  add_at<W>(r, 2 * s, 5 * k, vh, len);
+  const u64 *const coefficients[] = {nullptr, vm1, v1, vm2, v2, vh};
+  recompose<W>(r, s, k, 6, [&coefficients](int i) { return coefficients[i]; });
 }
 
 // ---- Toom-6 and Toom-8 -------------------------------------------------------------
@@ -523,8 +527,7 @@ void toom_r(u64 *ws, const u64 *x, const u64 *y, i64 s) {
     }
   }
 
-  words::fill(r + 2 * t, 2 * (R - 2) * k, 0);
-  for (int i = 1; i < 2 * R - 2; ++i) add_at<W>(r, 2 * s, i * k, row(P::kRowOf[i]), len);
+  recompose<W>(r, s, k, 2 * R - 2, [&row](int i) { return row(P::kRowOf[i]); });
 }
 
 }  // namespace lumval::detail::toom

@@ -689,9 +689,11 @@ struct Bmi2 : X86 {
     return addmul_1_bmi2(r, a, n, m);
   }
 
-  // Short vectors (the fixed-size kernels) keep the unrolled chains.
-  static u64 add_add_n(u64 *r, const u64 *a, const u64 *b, const u64 *c, i64 n) {
-    if (n <= kFixedKernelWords) return X86::add_add_n(r, a, b, c, n);
+  // The fixed-size kernels, whose n is known when they are compiled, keep the
+  // unrolled chains; any other n, however short, takes the two-chain pass.
+  LUMVAL_ALWAYS_INLINE static u64 add_add_n(u64 *r, const u64 *a, const u64 *b, const u64 *c, i64 n) {
+    if (__builtin_constant_p(n) && n <= kFixedKernelWords) return X86::add_add_n(r, a, b, c, n);
+    if (n < 1) return 0;
     return add_add_n_bmi2(r, a, b, c, n);
   }
   static u64 add_sub_n(u64 *r, const u64 *a, const u64 *b, const u64 *c, i64 n) {

@@ -56,8 +56,10 @@ using Fn = std::function<void()>;
 // A size no product reaches: the second method is never taken.
 constexpr int64_t kNever = int64_t{1} << 40;
 
-// Least time in ns of one call of each candidate over `trials` runs of calls
-// adding up to about 2 ms each, the candidates interleaved.
+// Least time in ns of one call of each candidate over 40 * `trials` runs of
+// calls adding up to about 0.05 ms each (one call at least), the candidates
+// interleaved: on a shared machine short runs are the likelier to see a
+// quiet core.
 std::vector<double> least_times(const std::vector<Fn> &fns, int trials) {
   using clock = std::chrono::steady_clock;
   const auto time = [](const Fn &f, long reps) {
@@ -66,9 +68,9 @@ std::vector<double> least_times(const std::vector<Fn> &fns, int trials) {
     return std::chrono::duration<double, std::nano>(clock::now() - t0).count() / static_cast<double>(reps);
   };
   const double guess = std::max(time(fns[0], 3), 1.0);
-  const long reps = std::max(3L, static_cast<long>(2e6 / guess));
+  const long reps = std::max(1L, static_cast<long>(5e4 / guess));
   std::vector<double> least(fns.size(), 1e300);
-  for (int t = 0; t < trials; ++t) {
+  for (int t = 0; t < 40 * trials; ++t) {
     for (size_t i = 0; i < fns.size(); ++i) least[i] = std::min(least[i], time(fns[i], reps));
   }
   return least;
