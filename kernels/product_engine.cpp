@@ -382,7 +382,11 @@ inline u64 block_excess(const u64 *ws, const u64 *x, const u64 *y, i64 p, i64 k)
 template <class W, bool Add>
 void square_block(u64 *r, i64 o, const u64 *x, const u64 *y, i64 p, i64 k) {
   u64 ws[exact_workspace_words(p)];
-  exact<W, kToomLevels>(ws, x, y, p);
+  if (p <= kEngineBaseWords) {  // one schoolbook product: the engine would split it
+    schoolbook<W>(ws, x, y, p);
+  } else {
+    exact<W, kToomLevels>(ws, x, y, p);
+  }
   W::sub_1(ws, ws, k + 2, block_excess(ws, x, y, p, k));
   if constexpr (Add) {
     add_at<W>(r, o, ws, k + 2);

@@ -11,9 +11,9 @@ namespace lumval {
 // when the shorter operand has kIfmaMinWords words or more and the operands
 // kIfmaMinProducts word products or more; squares from kIfmaSquareWords
 // words (the row kernel forms each product of two words once).
-inline constexpr std::int64_t kIfmaMinWords = 2;
+inline constexpr std::int64_t kIfmaMinWords = 4;
 inline constexpr std::int64_t kIfmaMinProducts = 196;
-inline constexpr std::int64_t kIfmaSquareWords = 22;
+inline constexpr std::int64_t kIfmaSquareWords = 26;
 
 // The Karatsuba engine's base case takes one Karatsuba step over schoolbook
 // halves for pieces of this many words or more (up to its 40); squares
@@ -42,17 +42,17 @@ inline constexpr std::int64_t kToom8SquareWords = 1099511627776;
 // a square, with its own figures.
 inline constexpr std::int64_t kMuldersBands = 6;
 inline constexpr std::int64_t kMuldersBandWords[kMuldersBands] = {1, 64, 128, 256, 384, 512};
-inline constexpr std::int64_t kMuldersWords = 41;
-inline constexpr std::int64_t kMuldersPercent[kMuldersBands] = {60, 65, 70, 70, 65, 70};
-inline constexpr std::int64_t kMuldersSquareWords = 560;
-inline constexpr std::int64_t kMuldersSquarePercent[kMuldersBands] = {50, 50, 50, 55, 55, 60};
+inline constexpr std::int64_t kMuldersWords = 27;
+inline constexpr std::int64_t kMuldersPercent[kMuldersBands] = {80, 80, 55, 70, 60, 80};
+inline constexpr std::int64_t kMuldersSquareWords = 720;
+inline constexpr std::int64_t kMuldersSquarePercent[kMuldersBands] = {50, 55, 55, 55, 55, 50};
 
 // The exact kernels of numbers and fixed-point arrays read their words off a
 // high-half sum from kShortProductWords words up, where it proves them, with
 // a top block of kShortPercent (kShortSquarePercent for a square) per cent of
 // its width.
-inline constexpr std::int64_t kShortProductWords = 40;
-inline constexpr std::int64_t kShortPercent = 80;
-inline constexpr std::int64_t kShortSquarePercent = 65;
+inline constexpr std::int64_t kShortProductWords = 100;
+inline constexpr std::int64_t kShortPercent = 70;
+inline constexpr std::int64_t kShortSquarePercent = 55;
 
 }  // namespace lumval
