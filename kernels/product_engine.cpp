@@ -118,12 +118,16 @@ LUMVAL_ALWAYS_INLINE void schoolbook(u64 *d, const u64 *x, const u64 *y, i64 t) 
 
 // The base case of a piece of t <= kEngineBaseWords words into D: the
 // schoolbook product, or from kBaseSplitWords words (kBaseSplitSquareWords
-// for a square) one Karatsuba step over schoolbook halves, with the words and
-// the layout of the level it would otherwise be (D[0 .. 14 ceil(t/2) - 1]).
-// Same words, fewer word products.
+// for a square; kBaseSplitRowsWords and kBaseSplitRowsSquareWords where the
+// schoolbook products run on the rows) one Karatsuba step over schoolbook
+// halves, with the words and the layout of the level it would otherwise be
+// (D[0 .. 14 ceil(t/2) - 1]). Same words, fewer word products.
 template <class W>
 void base_case(u64 *d, const u64 *x, const u64 *y, i64 t) {
-  if (t < (x == y ? kBaseSplitSquareWords : kBaseSplitWords)) {
+  const bool ifma = words::ifma_path();
+  const i64 split = x == y ? (ifma ? kBaseSplitSquareWords : kBaseSplitRowsSquareWords)
+                           : (ifma ? kBaseSplitWords : kBaseSplitRowsWords);
+  if (t < split) {
     schoolbook<W>(d, x, y, t);
     return;
   }

@@ -38,7 +38,8 @@ namespace lumval::detail {
 // size rounded up to even. The product ends in its words 0 .. 2s-1.
 constexpr i64 engine_workspace_words(i64 s) { return 7 * (s + (s & 1)); }
 
-static_assert(kBaseSplitWords >= 8 && kBaseSplitSquareWords >= 8,
+static_assert(kBaseSplitWords >= 8 && kBaseSplitSquareWords >= 8 && kBaseSplitRowsWords >= 8 &&
+                  kBaseSplitRowsSquareWords >= 8,
               "a split base case lays out its halves as a level does");
 static_assert(kToom3Words >= 8, "Toom-3 splits operands of 8 words or more");
 static_assert(kToom4Words >= toom::kToom4MinWords, "Toom-4 needs room for its evaluations");

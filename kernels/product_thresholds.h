@@ -20,6 +20,9 @@ inline constexpr std::int64_t kIfmaSquareWords = 26;
 // from their own size.
 inline constexpr std::int64_t kBaseSplitWords = 1099511627776;
 inline constexpr std::int64_t kBaseSplitSquareWords = 1099511627776;
+// The same where the schoolbook products run on the rows (no IFMA).
+inline constexpr std::int64_t kBaseSplitRowsWords = 24;
+inline constexpr std::int64_t kBaseSplitRowsSquareWords = 36;
 
 // Exact products of this many words or more take Toom-3 on top of the
 // Karatsuba engine (at most kToomLevels levels of it).

@@ -10,6 +10,8 @@
 //                schoolbook product against one Karatsuba step over
 //                schoolbook halves;
 //   kBaseSplitSquareWords  the same for a square;
+//   kBaseSplitRowsWords, kBaseSplitRowsSquareWords  the same on the row
+//                kernel (the BMI2/ADX path without IFMA);
 //   kToom3Words  the exact product of s words: one level of Toom-3 on top
 //                against the Karatsuba engine;
 //   kToom4Words  one level of Toom-4 on top against the faster of the two;
@@ -169,6 +171,15 @@ int main(int argc, char **argv) {
   const int64_t base_split = base_crossover(false);
   std::fprintf(stderr, "the same for squares\n");
   const int64_t base_split_square = base_crossover(true);
+  int64_t rows_split = base_split, rows_split_square = base_split_square;
+  if (best_cpu_path() >= CpuPath::avx512_ifma) {
+    force_cpu_path(CpuPath::bmi2_adx);
+    std::fprintf(stderr, "the same on the rows\n");
+    rows_split = base_crossover(false);
+    std::fprintf(stderr, "the same for squares on the rows\n");
+    rows_split_square = base_crossover(true);
+    force_cpu_path(best_cpu_path());
+  }
 
   std::fprintf(stderr, "exact product: Karatsuba engine (first) or Toom-3 on top (second)\n");
   std::vector<int64_t> toom_sizes;
@@ -366,7 +377,10 @@ int main(int argc, char **argv) {
                "// halves for pieces of this many words or more (up to its 40); squares\n"
                "// from their own size.\n"
                "inline constexpr std::int64_t kBaseSplitWords = %lld;\n"
-               "inline constexpr std::int64_t kBaseSplitSquareWords = %lld;\n\n"
+               "inline constexpr std::int64_t kBaseSplitSquareWords = %lld;\n"
+               "// The same where the schoolbook products run on the rows (no IFMA).\n"
+               "inline constexpr std::int64_t kBaseSplitRowsWords = %lld;\n"
+               "inline constexpr std::int64_t kBaseSplitRowsSquareWords = %lld;\n\n"
                "// Exact products of this many words or more take Toom-3 on top of the\n"
                "// Karatsuba engine (at most kToomLevels levels of it).\n"
                "inline constexpr std::int64_t kToom3Words = %lld;\n\n"
@@ -399,7 +413,8 @@ int main(int argc, char **argv) {
                "}  // namespace lumval\n",
                static_cast<long long>(ifma_words), static_cast<long long>(ifma_products),
                static_cast<long long>(ifma_square), static_cast<long long>(base_split),
-               static_cast<long long>(base_split_square), static_cast<long long>(toom3), static_cast<long long>(toom4),
+               static_cast<long long>(base_split_square), static_cast<long long>(rows_split),
+               static_cast<long long>(rows_split_square), static_cast<long long>(toom3), static_cast<long long>(toom4),
                static_cast<long long>(toom6[0]), static_cast<long long>(toom8[0]), static_cast<long long>(toom6[1]),
                static_cast<long long>(toom8[1]), static_cast<long long>(kMuldersBands), edges.c_str(),
                static_cast<long long>(words[0]), shares.c_str(), static_cast<long long>(words[1]),
@@ -410,14 +425,16 @@ int main(int argc, char **argv) {
               static_cast<long long>(ifma_words), static_cast<long long>(ifma_products),
               static_cast<long long>(ifma_square));
   std::printf(
-      "kBaseSplitWords = %lld\nkBaseSplitSquareWords = %lld\nkToom3Words = %lld\nkToom4Words = %lld\n"
+      "kBaseSplitWords = %lld\nkBaseSplitSquareWords = %lld\nkBaseSplitRowsWords = %lld\n"
+      "kBaseSplitRowsSquareWords = %lld\nkToom3Words = %lld\nkToom4Words = %lld\n"
       "kToom6Words = %lld\nkToom8Words = %lld\nkToom6SquareWords = %lld\nkToom8SquareWords = %lld\n"
       "kMuldersWords = %lld, kMuldersPercent = {%s}\nkMuldersSquareWords = %lld, kMuldersSquarePercent = {%s}\n"
       "kShortProductWords = %lld, kShortPercent = %lld, kShortSquarePercent = %lld\n",
-      static_cast<long long>(base_split), static_cast<long long>(base_split_square), static_cast<long long>(toom3),
-      static_cast<long long>(toom4), static_cast<long long>(toom6[0]), static_cast<long long>(toom8[0]),
-      static_cast<long long>(toom6[1]), static_cast<long long>(toom8[1]), static_cast<long long>(words[0]),
-      shares.c_str(), static_cast<long long>(words[1]), square_shares.c_str(), static_cast<long long>(short_words),
+      static_cast<long long>(base_split), static_cast<long long>(base_split_square), static_cast<long long>(rows_split),
+      static_cast<long long>(rows_split_square), static_cast<long long>(toom3), static_cast<long long>(toom4),
+      static_cast<long long>(toom6[0]), static_cast<long long>(toom8[0]), static_cast<long long>(toom6[1]),
+      static_cast<long long>(toom8[1]), static_cast<long long>(words[0]), shares.c_str(),
+      static_cast<long long>(words[1]), square_shares.c_str(), static_cast<long long>(short_words),
       static_cast<long long>(short_percent[0]), static_cast<long long>(short_percent[1]));
   return 0;
 }
