@@ -64,15 +64,17 @@ inline void eliminate_and_solve(const RowMajor &M, int64_t n, int64_t w, uint64_
 
 // The two gateways: M, n, [r,] w, work. The inverse has r = n and writes the
 // identity into the right half first.
-inline void elimination_gateway(const char *gateway, bool inverse, int nrhs, const mxArray *prhs[]) {
-  const Frame f{gateway, nrhs, prhs};
+inline void elimination_gateway(const char *gateway, bool inverse, int nlhs, int nrhs, const mxArray *prhs[]) {
+  const Frame f{gateway, nlhs, nrhs, prhs};
   const int w_at = inverse ? 2 : 3, work_at = inverse ? 3 : 4;
   f.need_arguments(work_at + 1, inverse ? "M, n, w, work" : "M, n, r, w, work");
   const uint64_t w = f.run_precision(w_at, 1, stack::arithmetic);
   const uint64_t n = f.size(1, "n");
   const uint64_t c = n + (inverse ? n : f.size(2, "r"));
   uint64_t *m = f.run(0, "M", n * c, w, inverse ? "n*2n numbers of w+1 words" : "n*(n+r) numbers of w+1 words");
-  uint64_t *work = f.run(work_at, "work", 2, w, "2 numbers of w+1 words");
+  // The work numbers take part in the elimination of a column, which needs
+  // two rows at least: below that, nothing of them is read or written.
+  uint64_t *work = f.run(work_at, "work", n >= 2 ? 2 : 0, w, "2 numbers of w+1 words");
   f.apart(work_at, "work", 0, "M");
 
   const RowMajor M{m, static_cast<int64_t>(c), static_cast<int64_t>(w)};

@@ -5,7 +5,8 @@
 // are converted as counts, option flags or integer values; numbers, digit
 // arrays and raw words are the arrays' storage used in place as 64-bit words.
 // Results go into the caller's arrays; only lt, lvtod and the two formatters
-// create a left-hand result.
+// create a left-hand result, and a call asking any gateway for more results
+// than it creates is refused before anything else is looked at.
 //
 // Every check raises a MATLAB error (mexErrMsgIdAndTxt, identifier
 // "lumval:<gateway>:<what>") before the gateway writes anything or calls the
@@ -16,6 +17,7 @@
 // frame without running destructors: nothing here has one.
 #pragma once
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -86,6 +88,10 @@ constexpr bool integer_fits(double x) {
   if constexpr (flavour_windows) return x > -two31 - 1.0 && x < two31;
   return x >= -two63 && x < two63;
 }
+constexpr bool integer_fits(int64_t v) {
+  if constexpr (flavour_windows) return v >= INT32_MIN && v <= INT32_MAX;
+  return true;
+}
 constexpr int64_t integer_from(double x) {
   if constexpr (flavour_windows) return option_from(x);
   if (x >= -two63 && x < two63) return static_cast<int64_t>(x);
@@ -95,6 +101,29 @@ constexpr int64_t integer_from(double x) {
 // a + b, held at 2^64 - 1 instead of wrapping.
 constexpr uint64_t saturating_add(uint64_t a, uint64_t b) { return a + b < a ? UINT64_MAX : a + b; }
 
+// Whether x converts to a count as the value it is: not NaN, not negative
+// beyond what truncation makes 0, and below 2^64.
+constexpr bool is_count(double x) { return x > -1.0 && x < two64; }
+
+// A scalar as the caller passed it, for messages: NaN, Inf or -Inf, or the
+// integer it truncates to (so -1 shows as -1 and 3.9 as 3).
+struct Shown {
+  char text[32];
+};
+inline Shown shown(double x) {
+  Shown s;
+  if (std::isnan(x)) {
+    std::snprintf(s.text, sizeof s.text, "NaN");
+  } else if (std::isinf(x)) {
+    std::snprintf(s.text, sizeof s.text, "%sInf", x < 0 ? "-" : "");
+  } else if (x >= two63 || x < -two63) {
+    std::snprintf(s.text, sizeof s.text, "%.0f", x);  // integral at this size: printed exactly
+  } else {
+    std::snprintf(s.text, sizeof s.text, "%lld", static_cast<long long>(static_cast<int64_t>(x)));
+  }
+  return s;
+}
+
 // ---- the frame -------------------------------------------------------------
 
 // One call of a gateway: its name and right-hand arguments. Argument numbers
@@ -103,6 +132,19 @@ struct Frame {
   const char *gateway;
   int nrhs;
   const mxArray **prhs;
+
+  // The frame of a gateway that creates `results` left-hand results (0, or 1
+  // for lt, lvtod and the formatters). A call asking for more is refused
+  // here, first: MATLAB and Octave would raise their own error only after
+  // the gateway returned, its results already written.
+  Frame(const char *gateway_, int nlhs, int nrhs_, const mxArray **prhs_, int results = 0)
+      : gateway(gateway_), nrhs(nrhs_), prhs(prhs_) {
+    if (nlhs <= results) return;
+    if (results == 0)
+      fail("nlhs", "%s returns no output (it writes its results into the arrays passed to it); %d requested", gateway,
+           nlhs);
+    fail("nlhs", "%s returns %d output%s; %d requested", gateway, results, results == 1 ? "" : "s", nlhs);
+  }
 
   [[noreturn]] void raise(const char *what, const char *message) const {
     char identifier[128];
@@ -162,17 +204,43 @@ struct Frame {
   }
 
   // Storage of at least `words` 64-bit words (elements x element size bytes);
-  // `rule` says where the count comes from, e.g. "n+1".
+  // `rule` says where the count comes from, e.g. "n+1". The array must hold
+  // the words in place: a complex array's storage is not one run of words
+  // (Octave hands a MEX function a copy of its real part, so what is
+  // written there is lost), and a logical array holds truth values.
   uint64_t *storage(int i, const char *name, uint64_t words, const char *rule) const {
     plain(i, name);
     const mxArray *a = arg(i);
+    if (mxIsComplex(a))
+      fail("class", "argument %d (%s) must be a real array: a complex array cannot hold 64-bit words in place", i + 1,
+           name);
+    if (mxIsLogical(a))
+      fail("class", "argument %d (%s) must be a numeric array: a logical array holds truth values, not 64-bit words",
+           i + 1, name);
     const unsigned __int128 bytes = static_cast<unsigned __int128>(mxGetNumberOfElements(a)) * mxGetElementSize(a);
     if (bytes < static_cast<unsigned __int128>(words) * 8 || (words > 0 && mxGetData(a) == nullptr)) {
-      const unsigned long long have = bytes > UINT64_MAX ? UINT64_MAX : static_cast<unsigned long long>(bytes);
-      fail("size", "argument %d (%s) must hold at least %llu word%s of 64 bits (%s); it holds %llu bytes", i + 1, name,
-           static_cast<unsigned long long>(words), words == 1 ? "" : "s", rule, have);
+      const unsigned __int128 whole = bytes / 8;
+      const unsigned long long have = whole > UINT64_MAX ? UINT64_MAX : static_cast<unsigned long long>(whole);
+      const unsigned odd = static_cast<unsigned>(bytes % 8);
+      char rest[24] = "";
+      if (odd != 0) std::snprintf(rest, sizeof rest, " and %u byte%s", odd, odd == 1 ? "" : "s");
+      fail("size", "argument %d (%s) must hold at least %llu word%s of 64 bits (%s); it holds %llu word%s%s", i + 1,
+           name, static_cast<unsigned long long>(words), words == 1 ? "" : "s", rule, have, have == 1 ? "" : "s", rest);
     }
     return static_cast<uint64_t *>(mxGetData(a));
+  }
+
+  // Storage of 64-bit integer words used as they are, not numbers (a format
+  // control word, a decimal exponent, a pivot vector): an int64 or uint64
+  // array, so that each element is one such word. In any other class the
+  // words would be bit patterns of its elements, such as a double's.
+  uint64_t *integer_words(int i, const char *name, uint64_t words, const char *rule) const {
+    plain(i, name);
+    const mxClassID c = mxGetClassID(arg(i));
+    if (c != mxINT64_CLASS && c != mxUINT64_CLASS)
+      fail("class", "argument %d (%s) must be an int64 or uint64 array, whose elements are 64-bit words; got %s", i + 1,
+           name, mxGetClassName(arg(i)));
+    return storage(i, name, words, rule);
   }
 
   // Storage of one number of precision n: n+1 words.
@@ -191,10 +259,10 @@ struct Frame {
 
   // A size (length, row or column count) below 2^31.
   uint64_t size(int i, const char *name) const {
-    const uint64_t v = count(i, name);
-    if (v > max_run_count)
-      fail("size", "argument %d (%s) must be a size below 2^31, got %llu", i + 1, name,
-           static_cast<unsigned long long>(v));
+    const double x = scalar(i, name);
+    const uint64_t v = count_from(x);
+    if (!is_count(x) || v > max_run_count)
+      fail("size", "argument %d (%s) must be a size below 2^31, got %s", i + 1, name, shown(x).text);
     return v;
   }
 
@@ -236,41 +304,60 @@ struct Frame {
 
   // A precision from lo to hi. With `need`, the stack that the library's
   // scratch takes at precision n (stack.h), also one whose scratch fits the
-  // stack budget of a gateway call.
+  // stack budget of a gateway call. NaN and negative values are no
+  // precision at all, whatever count their bits would make.
   uint64_t precision(int i, const char *name, uint64_t lo, uint64_t hi, uint64_t (*need)(uint64_t) = nullptr) const {
-    const uint64_t n = count(i, name);
+    const double x = scalar(i, name);
+    const uint64_t n = count_from(x);
+    const bool counted = is_count(x);
     const bool fits = need == nullptr || stack::fits(need(n));
-    if (n >= lo && n <= hi && fits) return n;
+    if (counted && n >= lo && n <= hi && fits) return n;
     if (need != nullptr) hi = stack::largest_fitting(need, lo, hi);
+    const Shown got = shown(x);
     if (hi == UINT64_MAX)
-      fail("precision", "argument %d (%s) must be a precision of at least %llu, got %llu", i + 1, name,
-           static_cast<unsigned long long>(lo), static_cast<unsigned long long>(n));
-    if (!fits)
+      fail("precision", "argument %d (%s) must be a precision of at least %llu, got %s", i + 1, name,
+           static_cast<unsigned long long>(lo), got.text);
+    if (counted && !fits)
       fail("precision",
-           "argument %d (%s) must be a precision from %llu to %llu, got %llu: a larger one needs more than "
+           "argument %d (%s) must be a precision from %llu to %llu, got %s: a larger one needs more than "
            "the %llu KiB of stack a gateway call may take",
-           i + 1, name, static_cast<unsigned long long>(lo), static_cast<unsigned long long>(hi),
-           static_cast<unsigned long long>(n), static_cast<unsigned long long>(stack::budget / 1024));
-    fail("precision", "argument %d (%s) must be a precision from %llu to %llu, got %llu", i + 1, name,
-         static_cast<unsigned long long>(lo), static_cast<unsigned long long>(hi), static_cast<unsigned long long>(n));
+           i + 1, name, static_cast<unsigned long long>(lo), static_cast<unsigned long long>(hi), got.text,
+           static_cast<unsigned long long>(stack::budget / 1024));
+    fail("precision", "argument %d (%s) must be a precision from %llu to %llu, got %s", i + 1, name,
+         static_cast<unsigned long long>(lo), static_cast<unsigned long long>(hi), got.text);
   }
 
   int32_t option(int i, const char *name) const { return option_from(scalar(i, name)); }
 
+  // An integer value. An int64 or uint64 argument is read exactly from its
+  // storage (through a double, integers beyond 2^53 would be rounded); any
+  // other class through mxGetScalar's double, truncated toward zero.
   int64_t integer(int i, const char *name) const {
     const double x = scalar(i, name);
-    if (!integer_fits(x)) {
+    const mxClassID c = mxGetClassID(arg(i));
+    bool fits;
+    int64_t v;
+    if (c == mxINT64_CLASS || c == mxUINT64_CLASS) {
+      uint64_t bits;
+      std::memcpy(&bits, mxGetData(arg(i)), sizeof bits);
+      v = static_cast<int64_t>(bits);
+      fits = (c == mxINT64_CLASS || bits <= INT64_MAX) && integer_fits(v);
+    } else {
+      fits = integer_fits(x);
+      v = integer_from(x);
+    }
+    if (!fits) {
       if constexpr (flavour_windows)
         fail("value", "argument %d (%s) must be an integer value from -2^31 to 2^31-1", i + 1, name);
       fail("value", "argument %d (%s) must be an integer value from -2^63 to 2^63-1", i + 1, name);
     }
-    return integer_from(x);
+    return v;
   }
 
   double value(int i, const char *name) const { return scalar(i, name); }
 
-  // The first 64-bit word of an argument's storage.
-  uint64_t raw_word(int i, const char *name) const { return storage(i, name, 1, "one word")[0]; }
+  // The first 64-bit word of an int64 or uint64 argument.
+  uint64_t raw_word(int i, const char *name) const { return integer_words(i, name, 1, "one word")[0]; }
 
   void text(int i, const char *name) const {
     if (!mxIsChar(arg(i))) fail("class", "argument %d (%s) must be a char array", i + 1, name);
@@ -298,9 +385,9 @@ using RoundedOperation = uint64_t (*)(uint64_t *, const uint64_t *, const uint64
 
 // add, sub, mul, div: z = x op y rounded to nearest, in place. `need` is the
 // operation's stack at precision n (null: none that grows with n).
-inline void rounded_operation(const char *gateway, RoundedOperation operation, uint64_t (*need)(uint64_t), int nrhs,
-                              const mxArray *prhs[]) {
-  const Frame f{gateway, nrhs, prhs};
+inline void rounded_operation(const char *gateway, RoundedOperation operation, uint64_t (*need)(uint64_t), int nlhs,
+                              int nrhs, const mxArray *prhs[]) {
+  const Frame f{gateway, nlhs, nrhs, prhs};
   f.need_arguments(4, "z, x, y, n");
   const uint64_t n = f.precision(3, "n", 1, UINT64_MAX, need);
   uint64_t *z = f.number(0, "z", n);
@@ -323,9 +410,9 @@ inline uint64_t formatted_bytes(bool scientific, uint64_t p, int64_t e10) {
   return saturating_add(static_cast<uint64_t>(e10), p + 5);
 }
 
-inline void format_gateway(const char *gateway, bool scientific, Formatter formatter, mxArray *plhs[], int nrhs,
-                           const mxArray *prhs[]) {
-  const Frame f{gateway, nrhs, prhs};
+inline void format_gateway(const char *gateway, bool scientific, Formatter formatter, int nlhs, mxArray *plhs[],
+                           int nrhs, const mxArray *prhs[]) {
+  const Frame f{gateway, nlhs, nrhs, prhs, 1};
   f.need_arguments(3, "control, d, e");
   const uint64_t control = f.raw_word(0, "control");
   const int64_t e10 = static_cast<int64_t>(f.raw_word(2, "e"));

@@ -46,8 +46,9 @@ extern "C" {
 typedef struct mxArray_tag mxArray;
 typedef size_t mwSize;
 
-// Only the values the gateways pass; the underlying type is MATLAB's int.
-enum mxClassID : int { mxINT32_CLASS = 12 };
+// Only the values the gateways pass or test; the underlying type is MATLAB's
+// int.
+enum mxClassID : int { mxINT32_CLASS = 12, mxINT64_CLASS = 14, mxUINT64_CLASS = 15 };
 enum mxComplexity : int { mxREAL = 0 };
 
 void *mxGetData(const mxArray *array);
@@ -58,6 +59,9 @@ bool mxIsChar(const mxArray *array);
 bool mxIsNumeric(const mxArray *array);
 bool mxIsLogical(const mxArray *array);
 bool mxIsSparse(const mxArray *array);
+bool mxIsComplex(const mxArray *array);
+mxClassID mxGetClassID(const mxArray *array);
+const char *mxGetClassName(const mxArray *array);
 int mxGetString(const mxArray *array, char *buffer, mwSize length);
 mxArray *mxCreateString(const char *text);
 mxArray *mxCreateDoubleScalar(double value);

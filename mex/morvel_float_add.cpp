@@ -3,5 +3,5 @@
 #include "gateway.h"
 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
-  lumval::mex::rounded_operation("morvel_float_add", morvel_float_add, nullptr, nrhs, prhs);
+  lumval::mex::rounded_operation("morvel_float_add", morvel_float_add, nullptr, nlhs, nrhs, prhs);
 }

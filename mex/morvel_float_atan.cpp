@@ -4,7 +4,7 @@
 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   using namespace lumval::mex;
-  const Frame f{"morvel_float_atan", nrhs, prhs};
+  const Frame f{"morvel_float_atan", nlhs, nrhs, prhs};
   const FunctionArguments a = function_arguments(f, {.y = false, .table = true, .work_per_n = 2, .work_extra = 4});
   morvel_float_atan(a.r, a.x, outer_precision(a.n), a.work, a.table);
 }

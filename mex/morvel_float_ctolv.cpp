@@ -4,7 +4,7 @@
 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   using namespace lumval::mex;
-  const Frame f{"morvel_float_ctolv", nrhs, prhs};
+  const Frame f{"morvel_float_ctolv", nlhs, nrhs, prhs};
   f.need_arguments(3, "name, z, n");
   f.text(0, "name");
   const uint64_t n = f.precision(2, "n", 0, max_constant_precision);

@@ -4,7 +4,7 @@
 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   using namespace lumval::mex;
-  const Frame f{"morvel_float_dtolv", nrhs, prhs};
+  const Frame f{"morvel_float_dtolv", nlhs, nrhs, prhs};
   f.need_arguments(3, "v, z, n");
   const double v = f.value(0, "v");
   const uint64_t n = f.precision(2, "n", 1, UINT64_MAX);

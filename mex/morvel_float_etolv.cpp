@@ -29,7 +29,7 @@ const char *stop_reason(const char *text, const lumval::detail::ExpressionResult
 }  // namespace
 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
-  const Frame f{"morvel_float_etolv", nrhs, prhs};
+  const Frame f{"morvel_float_etolv", nlhs, nrhs, prhs};
   f.need_arguments(3, "expression, z, n");
   f.text(0, "expression");
   const uint64_t n = f.precision(2, "n", 1, max_buffered_precision);

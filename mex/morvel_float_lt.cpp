@@ -4,7 +4,7 @@
 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   using namespace lumval::mex;
-  const Frame f{"morvel_float_lt", nrhs, prhs};
+  const Frame f{"morvel_float_lt", nlhs, nrhs, prhs, 1};
   f.need_arguments(3, "x, y, n");
   const uint64_t n = f.precision(2, "n", 1, UINT64_MAX);
   const uint64_t *x = f.number(0, "x", n);

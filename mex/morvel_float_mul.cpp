@@ -3,5 +3,5 @@
 #include "gateway.h"
 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
-  lumval::mex::rounded_operation("morvel_float_mul", morvel_float_mul, lumval::mex::stack::product, nrhs, prhs);
+  lumval::mex::rounded_operation("morvel_float_mul", morvel_float_mul, lumval::mex::stack::product, nlhs, nrhs, prhs);
 }

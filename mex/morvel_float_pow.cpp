@@ -7,7 +7,7 @@
 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   using namespace lumval::mex;
-  const Frame f{"morvel_float_pow", nrhs, prhs};
+  const Frame f{"morvel_float_pow", nlhs, nrhs, prhs};
   const FunctionArguments a = function_arguments(f, {.y = true, .table = true, .work_per_n = 3, .work_extra = 6});
   // The exponent is read again after r is written; for a negative base, so
   // is the base.

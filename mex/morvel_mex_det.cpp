@@ -31,7 +31,7 @@ void determinant(const RowMajor &A, int64_t N, uint64_t *d, uint64_t *a, uint64_
 }  // namespace
 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
-  const Frame f{"morvel_mex_det", nrhs, prhs};
+  const Frame f{"morvel_mex_det", nlhs, nrhs, prhs};
   f.need_arguments(4, "A, N, w, d");
   const uint64_t w = f.run_precision(2, 1, stack::arithmetic);
   const uint64_t N = f.size(1, "N");

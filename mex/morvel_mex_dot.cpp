@@ -6,7 +6,7 @@
 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   using namespace lumval::mex;
-  const Frame f{"morvel_mex_dot", nrhs, prhs};
+  const Frame f{"morvel_mex_dot", nlhs, nrhs, prhs};
   f.need_arguments(5, "d, xy, len, w, work");
   const uint64_t w = f.run_precision(3, 1, stack::product);
   const uint64_t len = f.size(2, "len");

@@ -5,7 +5,7 @@
 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   using namespace lumval::mex;
-  const Frame f{"morvel_mex_hilb", nrhs, prhs};
+  const Frame f{"morvel_mex_hilb", nlhs, nrhs, prhs};
   f.need_arguments(3, "out, N, w");
   const uint64_t w = f.run_precision(2, 1);
   const uint64_t count = f.size(1, "N");

@@ -2,8 +2,9 @@
 // pivoting, in place, by the left-looking (dot-product) form of elimination.
 // A is m x n, row-major; on return it holds the multipliers of L below the
 // diagonal (L's unit diagonal is not stored) and U on and above it. piv (m
-// signed 64-bit integers) receives the 0-based input row standing at each
-// row. work holds m+2 numbers of scratch.
+// signed 64-bit integers, an int64 or uint64 array) receives the 0-based
+// input row standing at each row. work holds m+2 numbers of scratch, none
+// when nothing is factored (m or n is 0).
 #include "matrix.h"
 
 namespace {
@@ -57,14 +58,14 @@ void factor(const RowMajor &A, int64_t m, int64_t n, int64_t *piv, uint64_t *wor
 }  // namespace
 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
-  const Frame f{"morvel_mex_lu", nrhs, prhs};
+  const Frame f{"morvel_mex_lu", nlhs, nrhs, prhs};
   f.need_arguments(6, "A, m, n, piv, w, work");
   const uint64_t w = f.run_precision(4, 1, stack::arithmetic);
   const uint64_t m = f.size(1, "m");
   const uint64_t n = f.size(2, "n");
   uint64_t *a = f.run(0, "A", m * n, w, "m*n numbers of w+1 words");
-  uint64_t *piv = f.storage(3, "piv", m, "m signed integers");
-  uint64_t *work = f.run(5, "work", m + 2, w, "m+2 numbers of w+1 words");
+  uint64_t *piv = f.integer_words(3, "piv", m, "m signed integers");
+  uint64_t *work = f.run(5, "work", m > 0 && n > 0 ? m + 2 : 0, w, "m+2 numbers of w+1 words");
   f.apart(3, "piv", 0, "A");
   f.apart(5, "work", 0, "A");
   f.apart(5, "work", 3, "piv");

@@ -8,7 +8,7 @@
 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   using namespace lumval::mex;
-  const Frame f{"morvel_mex_mtimes", nrhs, prhs};
+  const Frame f{"morvel_mex_mtimes", nlhs, nrhs, prhs};
   f.need_arguments(8, "C, A, B, m, k, p, w, work");
   const uint64_t w = f.run_precision(6, 1, stack::product);
   const uint64_t m = f.size(3, "m");

@@ -2,5 +2,5 @@
 #include "number_runs.h"
 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
-  lumval::mex::elementwise("morvel_mex_plus_vs", lumval::mex::addition, false, nrhs, prhs);
+  lumval::mex::elementwise("morvel_mex_plus_vs", lumval::mex::addition, false, nlhs, nrhs, prhs);
 }

@@ -4,5 +4,5 @@
 #include "number_runs.h"
 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
-  lumval::mex::reduce_columns("morvel_mex_prod_matrix", lumval::mex::multiplication, nrhs, prhs);
+  lumval::mex::reduce_columns("morvel_mex_prod_matrix", lumval::mex::multiplication, nlhs, nrhs, prhs);
 }

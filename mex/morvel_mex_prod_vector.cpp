@@ -3,5 +3,5 @@
 #include "number_runs.h"
 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
-  lumval::mex::reduce_vector("morvel_mex_prod_vector", lumval::mex::multiplication, nrhs, prhs);
+  lumval::mex::reduce_vector("morvel_mex_prod_vector", lumval::mex::multiplication, nlhs, nrhs, prhs);
 }

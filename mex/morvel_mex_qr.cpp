@@ -78,7 +78,7 @@ struct Qr {
 }  // namespace
 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
-  const Frame f{"morvel_mex_qr", nrhs, prhs};
+  const Frame f{"morvel_mex_qr", nlhs, nrhs, prhs};
   f.need_arguments(8, "A, m, n, w, Q, R, wantQ, wantR");
   const uint64_t w = f.run_precision(3, 1, arithmetic_and_square_root);
   const uint64_t m = f.size(1, "m");

@@ -29,7 +29,7 @@ uint64_t draw() { return lumval::outer_rand(std::rand()); }
 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   using namespace lumval::mex;
-  const Frame f{"morvel_mex_rand", nrhs, prhs};
+  const Frame f{"morvel_mex_rand", nlhs, nrhs, prhs};
   f.need_arguments(3, "out, cnt, w");
   const uint64_t w = f.run_precision(2, 1);
   const uint64_t cnt = f.size(1, "cnt");

@@ -3,5 +3,5 @@
 #include "number_runs.h"
 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
-  lumval::mex::reduce_vector("morvel_mex_sum_vector", lumval::mex::addition, nrhs, prhs);
+  lumval::mex::reduce_vector("morvel_mex_sum_vector", lumval::mex::addition, nlhs, nrhs, prhs);
 }

@@ -371,7 +371,7 @@ struct Svd {
 }  // namespace
 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
-  const Frame f{"morvel_mex_svd", nrhs, prhs};
+  const Frame f{"morvel_mex_svd", nlhs, nrhs, prhs};
   f.need_arguments(9, "A, m, n, w, U, s, V, wantU, wantV");
   const uint64_t w = f.run_precision(3, 1, arithmetic_and_square_root);
   const uint64_t m = f.size(1, "m");

@@ -3,5 +3,5 @@
 #include "number_runs.h"
 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
-  lumval::mex::elementwise("morvel_mex_times_vs", lumval::mex::multiplication, false, nrhs, prhs);
+  lumval::mex::elementwise("morvel_mex_times_vs", lumval::mex::multiplication, false, nlhs, nrhs, prhs);
 }

@@ -2,5 +2,5 @@
 #include "number_runs.h"
 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
-  lumval::mex::elementwise("morvel_mex_times_vv", lumval::mex::multiplication, true, nrhs, prhs);
+  lumval::mex::elementwise("morvel_mex_times_vv", lumval::mex::multiplication, true, nlhs, nrhs, prhs);
 }

@@ -59,8 +59,8 @@ inline void exchange(uint64_t *a, uint64_t *b, uint64_t *via, uint64_t w) {
 
 // gateway(out, x, len, w): out = x_0 op x_1 op ... op x_(len-1), from the
 // left; out = x_0 for len 0 and 1. out may be x.
-inline void reduce_vector(const char *gateway, const Operation &op, int nrhs, const mxArray *prhs[]) {
-  const Frame f{gateway, nrhs, prhs};
+inline void reduce_vector(const char *gateway, const Operation &op, int nlhs, int nrhs, const mxArray *prhs[]) {
+  const Frame f{gateway, nlhs, nrhs, prhs};
   f.need_arguments(4, "out, x, len, w");
   const uint64_t w = f.run_precision(3, 1, op.stack);
   const uint64_t len = f.size(2, "len");
@@ -74,8 +74,8 @@ inline void reduce_vector(const char *gateway, const Operation &op, int nrhs, co
 // the reduction of column j from the top. With r = 0 every out_j is A's first
 // number; with c = 0 nothing is read or written. out may be A: out_j lies at
 // or before the column's first number, which is read before out_j is written.
-inline void reduce_columns(const char *gateway, const Operation &op, int nrhs, const mxArray *prhs[]) {
-  const Frame f{gateway, nrhs, prhs};
+inline void reduce_columns(const char *gateway, const Operation &op, int nlhs, int nrhs, const mxArray *prhs[]) {
+  const Frame f{gateway, nlhs, nrhs, prhs};
   f.need_arguments(5, "out, A, r, c, w");
   const uint64_t w = f.run_precision(4, 1, op.stack);
   const uint64_t r = f.size(2, "r");
@@ -93,8 +93,9 @@ inline void reduce_columns(const char *gateway, const Operation &op, int nrhs, c
 // gateway(out, x, s, len, w): out_i = x_i op s, and with a vector operand
 // gateway(out, x, y, len, w): out_i = x_i op y_i. out may be x or y, but not
 // s when more than one number is written (s would change under the loop).
-inline void elementwise(const char *gateway, const Operation &op, bool vector, int nrhs, const mxArray *prhs[]) {
-  const Frame f{gateway, nrhs, prhs};
+inline void elementwise(const char *gateway, const Operation &op, bool vector, int nlhs, int nrhs,
+                        const mxArray *prhs[]) {
+  const Frame f{gateway, nlhs, nrhs, prhs};
   f.need_arguments(5, vector ? "out, x, y, len, w" : "out, x, s, len, w");
   const uint64_t w = f.run_precision(4, 1, op.stack);
   const uint64_t len = f.size(3, "len");

@@ -110,9 +110,9 @@ TEST(RoundedGateways, CountsAndUnusedArguments) {
   const Words one = lvtest::num(3, kBias), low = lvtest::num(3, kBias - 192);
   // 3.9 is the precision 3: four-word arrays suffice, and the last word counts.
   EXPECT_EQ(hex(run("morvel_float_add", one, low, 3.9)), hex(lvtest::num(3, kBias, {0, 0, 1})));
-  // nlhs is not read and a fifth argument is ignored.
+  // A fifth argument is ignored (asking for a result is refused: frame_test).
   Array z = zeros(4), x = words(one), y = words(low), n = dbl(3), extra = dbl(99);
-  Result r = call("morvel_float_add", 1, {z.get(), x.get(), y.get(), n.get(), extra.get()});
+  Result r = call("morvel_float_add", 0, {z.get(), x.get(), y.get(), n.get(), extra.get()});
   ASSERT_EQ(r.status, 0) << r.message;
   EXPECT_EQ(r.lhs, nullptr);
   EXPECT_EQ(hex(read(z)), hex(lvtest::num(3, kBias, {0, 0, 1})));
@@ -157,6 +157,30 @@ TEST(LtolvGateway, TruncatesAndWritesEveryWord) {
     ASSERT_EQ(call("morvel_float_ltolv", 0, {z.get(), v.get(), n.get()}).status, 0);
     EXPECT_EQ(hex(read(z)), hex(c.z)) << c.v;
   }
+}
+
+// An int64 or uint64 value is read exactly from its storage, over the whole
+// 64-bit range (through a double, 2^63 - 1 would be 2^63 and refused, and
+// 2^53 + 1 would be 2^53); a uint64 beyond 2^63 - 1 is refused.
+TEST(LtolvGateway, SixtyFourBitIntegersExactly) {
+  const int64_t n = 2;
+  const std::pair<int, int64_t> cases[] = {
+      {mxhost_int64, INT64_MAX},  {mxhost_int64, (int64_t{1} << 53) + 1},
+      {mxhost_int64, INT64_MIN},  {mxhost_int64, -3},
+      {mxhost_uint64, INT64_MAX}, {mxhost_uint64, (int64_t{1} << 60) + 7},
+  };
+  for (const auto &[class_id, v] : cases) {
+    Words want(n + 1);
+    morvel_float_ltolv(want.data(), v, n);
+    Array z = marked(n + 1), av = words({static_cast<uint64_t>(v)}, class_id), an = dbl(n);
+    const Result r = call("morvel_float_ltolv", 0, {z.get(), av.get(), an.get()});
+    ASSERT_EQ(r.status, 0) << r.message;
+    EXPECT_EQ(hex(read(z)), hex(want)) << v;
+  }
+  Array z = marked(n + 1), big = words({uint64_t{1} << 63}), an = dbl(n);
+  const Result r = refused("morvel_float_ltolv", {z.get(), big.get(), an.get()});
+  EXPECT_EQ(r.identifier, "lumval:morvel_float_ltolv:value");
+  EXPECT_EQ(r.message, "argument 2 (v) must be an integer value from -2^63 to 2^63-1");
 }
 
 }  // namespace

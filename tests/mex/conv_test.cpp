@@ -315,6 +315,31 @@ TEST(DecimalGateways, FormatRoundTrips) {
   EXPECT_EQ(format("morvel_fixed_format", control(L, 4), s, 0), "3.1416");
 }
 
+// The digit array is written before the number's mantissa is read (pi at
+// n = 3 would come out as 4.000...): it may share storage with neither x nor
+// e. e may be x, whose exponent word is read first.
+TEST(DecimalGateways, ConvertPowDigitsApartFromItsOperands) {
+  const int64_t n = 3;
+  Words pi(n + 2);  // room for the digit array, x in the first n+1 words
+  morvel_float_ctolv("pi", pi.data(), n);
+  const Refusal cases[] = {
+      {"morvel_convert_pow", [&] { return args(words(pi), zeros(1), dbl(n)); }, 0, 2,
+       "lumval:morvel_convert_pow:overlap", "arguments 3 (d) and 1 (x) must not share storage"},
+      {"morvel_convert_pow", [&] { return args(words(pi), zeros(n + 2), dbl(n)); }, 1, 2,
+       "lumval:morvel_convert_pow:overlap", "arguments 3 (d) and 2 (e) must not share storage"},
+  };
+  for (const Refusal &c : cases) expect_refusal(c);
+
+  Array x = words(pi), d = zeros(n + 2), an = dbl(n);
+  const Result r = call("morvel_convert_pow", 0, {x.get(), x.get(), d.get(), an.get()});
+  ASSERT_EQ(r.status, 0) << r.message;
+  int64_t e = 99;
+  Words digits(n + 2);
+  morvel_convert_pow(pi.data(), &e, digits.data(), n);
+  EXPECT_EQ(static_cast<int64_t>(read(x)[0]), e);
+  EXPECT_EQ(hex(read(d)), hex(digits));
+}
+
 // The longest texts the buffer takes: 65511 scientific places, and a fixed
 // text of 65535 characters.
 TEST(DecimalGateways, LongestTexts) {

@@ -535,6 +535,30 @@ TEST(Det, FailedAllocationIsAnError) {
             "1 lumval:morvel_mex_det:memory");
 }
 
+// A work array is needed only where it is used: by the inverse and the
+// elimination from n = 2 (at n = 1 the solve is one division per column), by
+// LU when m and n are both above 0. Below, an empty one is taken.
+TEST(DenseGateways, WorkArraysOnlyWhereUsed) {
+  const int64_t w = 2;
+  Array empty = zeros(0), aw = dbl(w), zero = dbl(0), one = dbl(1), two = dbl(2), three = dbl(3);
+  Array m0 = zeros(0);
+  run("morvel_mex_inv", {m0.get(), zero.get(), aw.get(), empty.get()});
+  run("morvel_mex_gaussian_elimination", {m0.get(), zero.get(), three.get(), aw.get(), empty.get()});
+
+  const Words A = augmented(run_of({-3}, w), 1, 1, w), M = run_of({-3, 1, 7}, w);
+  Array a1 = words(A), m1 = words(M);
+  run("morvel_mex_inv", {a1.get(), one.get(), aw.get(), empty.get()});
+  EXPECT_EQ(hex(read(a1)), hex(inv(A, 1, w).M));
+  run("morvel_mex_gaussian_elimination", {m1.get(), one.get(), two.get(), aw.get(), empty.get()});
+  EXPECT_EQ(hex(read(m1)), hex(gauss(M, 1, 2, w).M));
+
+  Array piv0 = zeros(0), piv3 = marked(3);
+  run("morvel_mex_lu", {m0.get(), zero.get(), three.get(), piv0.get(), aw.get(), empty.get()});
+  run("morvel_mex_lu", {m0.get(), three.get(), zero.get(), piv3.get(), aw.get(), empty.get()});
+  EXPECT_EQ(read(piv3), (Words{0, 1, 2}));
+  EXPECT_EQ(read(empty), Words{});
+}
+
 // ---- argument errors ------------------------------------------------------------
 
 TEST(DenseGateways, ArgumentErrors) {
@@ -546,9 +570,9 @@ TEST(DenseGateways, ArgumentErrors) {
       {"morvel_mex_inv", [] { return args(zeros(24), dbl(2), dbl(0), zeros(6)); }, -1, -1,
        "lumval:morvel_mex_inv:precision", "argument 3 (w) must be a precision from 1 to 18504, got 0"},
       {"morvel_mex_inv", [] { return args(zeros(23), dbl(2), dbl(2), zeros(6)); }, -1, -1, "lumval:morvel_mex_inv:size",
-       "argument 1 (M) must hold at least 24 words of 64 bits (n*2n numbers of w+1 words); it holds 184 bytes"},
+       "argument 1 (M) must hold at least 24 words of 64 bits (n*2n numbers of w+1 words); it holds 23 words"},
       {"morvel_mex_inv", [] { return args(zeros(24), dbl(2), dbl(2), zeros(5)); }, -1, -1, "lumval:morvel_mex_inv:size",
-       "argument 4 (work) must hold at least 6 words of 64 bits (2 numbers of w+1 words); it holds 40 bytes"},
+       "argument 4 (work) must hold at least 6 words of 64 bits (2 numbers of w+1 words); it holds 5 words"},
       {"morvel_mex_inv", [] { return args(make(mxhost_cell, 1, 24), dbl(2), dbl(2), zeros(6)); }, -1, -1,
        "lumval:morvel_mex_inv:class", "argument 1 (M) must be a full numeric, char or logical array"},
       {"morvel_mex_inv", [=] { return args(zeros(24), dbl(big), dbl(2), zeros(6)); }, -1, -1,
@@ -563,14 +587,14 @@ TEST(DenseGateways, ArgumentErrors) {
        "lumval:morvel_mex_gaussian_elimination:size", "argument 3 (r) must be a size below 2^31, got 2147483648"},
       {"morvel_mex_gaussian_elimination", [] { return args(zeros(9), dbl(1), dbl(3), dbl(2), zeros(6)); }, -1, -1,
        "lumval:morvel_mex_gaussian_elimination:size",
-       "argument 1 (M) must hold at least 12 words of 64 bits (n*(n+r) numbers of w+1 words); it holds 72 bytes"},
+       "argument 1 (M) must hold at least 12 words of 64 bits (n*(n+r) numbers of w+1 words); it holds 9 words"},
       // LU: A, m, n, piv, w, work
       {"morvel_mex_lu", [] { return args(zeros(18), dbl(2), dbl(3), zeros(1), dbl(2), zeros(12)); }, -1, -1,
        "lumval:morvel_mex_lu:size",
-       "argument 4 (piv) must hold at least 2 words of 64 bits (m signed integers); it holds 8 bytes"},
+       "argument 4 (piv) must hold at least 2 words of 64 bits (m signed integers); it holds 1 word"},
       {"morvel_mex_lu", [] { return args(zeros(18), dbl(2), dbl(3), zeros(2), dbl(2), zeros(11)); }, -1, -1,
        "lumval:morvel_mex_lu:size",
-       "argument 6 (work) must hold at least 12 words of 64 bits (m+2 numbers of w+1 words); it holds 88 bytes"},
+       "argument 6 (work) must hold at least 12 words of 64 bits (m+2 numbers of w+1 words); it holds 11 words"},
       {"morvel_mex_lu", [=] { return args(zeros(18), dbl(2), dbl(big * 4), zeros(2), dbl(2), zeros(12)); }, -1, -1,
        "lumval:morvel_mex_lu:size", "argument 3 (n) must be a size below 2^31, got 8589934592"},
       {"morvel_mex_lu", [] { return args(zeros(18), dbl(2), dbl(3), zeros(2), dbl(100000), zeros(12)); }, -1, -1,
@@ -581,7 +605,7 @@ TEST(DenseGateways, ArgumentErrors) {
        "lumval:morvel_mex_lu:overlap", "arguments 6 (work) and 1 (A) must not share storage"},
       // det: A, N, w, d
       {"morvel_mex_det", [] { return args(zeros(12), dbl(2), dbl(2), zeros(2)); }, -1, -1, "lumval:morvel_mex_det:size",
-       "argument 4 (d) must hold at least 3 words of 64 bits (w+1); it holds 16 bytes"},
+       "argument 4 (d) must hold at least 3 words of 64 bits (w+1); it holds 2 words"},
       {"morvel_mex_det", [] { return args(zeros(12), dbl(2), make(mxhost_double, 0, 0), zeros(3)); }, -1, -1,
        "lumval:morvel_mex_det:class", "argument 3 (w) must not be empty"},
       {"morvel_mex_det", [] { return args(zeros(12), dbl(2), dbl(2)); }, -1, -1, "lumval:morvel_mex_det:nrhs",

@@ -5,7 +5,7 @@
 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   using namespace lumval::mex;
-  const Frame f{"frame_probe", nrhs, prhs};
+  const Frame f{"frame_probe", nlhs, nrhs, prhs};
   f.need_arguments(3, "kind, value, out");
   f.text(0, "kind");
   uint64_t *out = f.storage(2, "out", 1, "one word");

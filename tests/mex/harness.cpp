@@ -21,8 +21,8 @@ namespace mextest {
 
 Array make(int class_id, size_t rows, size_t cols) { return Array(mxhost_create(class_id, rows, cols)); }
 
-Array words(const Words &w) {
-  Array a = make(mxhost_uint64, 1, w.size());
+Array words(const Words &w, int class_id) {
+  Array a = make(class_id, 1, w.size());
   if (!w.empty()) std::memcpy(mxGetData(a.get()), w.data(), w.size() * 8);
   return a;
 }
@@ -120,7 +120,7 @@ Result call(const std::string &gateway, int nlhs, std::initializer_list<const mx
   return r;
 }
 
-Result refused(const std::string &gateway, const std::vector<const mxArray *> &args) {
+Result refused(const std::string &gateway, const std::vector<const mxArray *> &args, int nlhs) {
   std::vector<Words> before;
   for (const mxArray *a : args) before.push_back(read(a));
   Result r;
@@ -129,14 +129,15 @@ Result refused(const std::string &gateway, const std::vector<const mxArray *> &a
     r.status = -1;
     return r;
   }
-  mxArray *plhs[1] = {nullptr};
+  std::vector<mxArray *> plhs(nlhs > 1 ? nlhs : 1, nullptr);
   std::vector<const mxArray *> prhs(args);
-  r.status = mxhost_call(p.entry, 1, plhs, static_cast<int>(prhs.size()), prhs.data());
+  r.status = mxhost_call(p.entry, nlhs, plhs.data(), static_cast<int>(prhs.size()), prhs.data());
   r.identifier = mxhost_error_identifier();
   r.message = mxhost_error_message();
   EXPECT_EQ(r.status, 1) << gateway << " was not refused";
-  EXPECT_EQ(plhs[0], nullptr) << gateway << ": a refused call creates no result";
+  for (mxArray *lhs : plhs) EXPECT_EQ(lhs, nullptr) << gateway << ": a refused call creates no result";
   r.lhs.reset(plhs[0]);
+  for (size_t k = 1; k < plhs.size(); ++k) mxDestroyArray(plhs[k]);
   for (size_t k = 0; k < args.size(); ++k)
     EXPECT_EQ(read(args[k]), before[k]) << gateway << ": argument " << k + 1 << " changed";
   return r;

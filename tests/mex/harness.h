@@ -27,8 +27,8 @@ struct ArrayDeleter {
 };
 using Array = std::unique_ptr<mxArray, ArrayDeleter>;
 
-// A 1 x size uint64 array holding the words.
-Array words(const Words &w);
+// A 1 x size array holding the words: uint64, or another 8-byte class.
+Array words(const Words &w, int class_id = mxhost_uint64);
 // A 1 x count uint64 array of zeros, or filled with a marker pattern.
 Array zeros(size_t count);
 Array marked(size_t count);
@@ -77,7 +77,8 @@ std::vector<Array> args(A... a) {
 
 // Calls a gateway that must refuse the call with a MATLAB error: checks that it
 // created no result and left every argument as it was, and returns the error.
-Result refused(const std::string &gateway, const std::vector<const mxArray *> &args);
+// nlhs 0 is a call as a statement.
+Result refused(const std::string &gateway, const std::vector<const mxArray *> &args, int nlhs = 0);
 
 // A call that must be refused: the gateway, its arguments (when repeat_at is
 // not -1, the array of argument repeat_from is passed again as argument

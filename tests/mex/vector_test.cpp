@@ -318,7 +318,7 @@ TEST(VectorGateways, RefuseBadCallsBeforeTouchingAnything) {
       {"morvel_mex_times_vs", [&] { return args(zeros(3), zeros(3), words(one), dbl(kTwo31), dbl(2)); }, -1, -1,
        "lumval:morvel_mex_times_vs:size", "argument 4 (len) must be a size below 2^31, got 2147483648"},
       {"morvel_mex_sum_matrix", [&] { return args(zeros(3), words(one), dbl(-1), dbl(1), dbl(2)); }, -1, -1,
-       "lumval:morvel_mex_sum_matrix:size", "argument 3 (r) must be a size below 2^31, got 18446744073709551615"},
+       "lumval:morvel_mex_sum_matrix:size", "argument 3 (r) must be a size below 2^31, got -1"},
       {"morvel_mex_mtimes",
        [&] { return args(zeros(3), zeros(3), zeros(3), dbl(1), dbl(kTwo30), dbl(1), dbl(2), zeros(3)); }, -1, -1,
        "lumval:morvel_mex_mtimes:size",
@@ -328,18 +328,17 @@ TEST(VectorGateways, RefuseBadCallsBeforeTouchingAnything) {
       // storage too small for the words the call reads or writes
       {"morvel_mex_prod_vector", [&] { return args(zeros(3), words(one), dbl(2), dbl(2)); }, -1, -1,
        "lumval:morvel_mex_prod_vector:size",
-       "argument 2 (x) must hold at least 6 words of 64 bits (len numbers of w+1 words, at least one); it holds 24 "
-       "bytes"},
+       "argument 2 (x) must hold at least 6 words of 64 bits (len numbers of w+1 words, at least one); it holds 3 "
+       "words"},
       {"morvel_mex_hilb", [&] { return args(zeros(0), dbl(0), dbl(2)); }, -1, -1, "lumval:morvel_mex_hilb:size",
        "argument 1 (out) must hold at least 3 words of 64 bits (N numbers of w+1 words, at least one); it holds 0 "
-       "bytes"},
+       "words"},
       {"morvel_mex_dot", [&] { return args(zeros(3), words(two), dbl(1), dbl(2), zeros(2)); }, -1, -1,
-       "lumval:morvel_mex_dot:size",
-       "argument 5 (work) must hold at least 3 words of 64 bits (w+1); it holds 16 bytes"},
+       "lumval:morvel_mex_dot:size", "argument 5 (work) must hold at least 3 words of 64 bits (w+1); it holds 2 words"},
       {"morvel_mex_mtimes",
        [&] { return args(zeros(6), words(two), words(one), dbl(2), dbl(2), dbl(1), dbl(2), zeros(3)); }, -1, -1,
        "lumval:morvel_mex_mtimes:size",
-       "argument 2 (A) must hold at least 12 words of 64 bits (m*k numbers of w+1 words); it holds 48 bytes"},
+       "argument 2 (A) must hold at least 12 words of 64 bits (m*k numbers of w+1 words); it holds 6 words"},
       // storage shared where the result would be read after it was written
       {"morvel_mex_mtimes", [&] { return args(words(one), words(one), dbl(1), dbl(1), dbl(1), dbl(2), zeros(3)); }, 0,
        1, "lumval:morvel_mex_mtimes:overlap", "arguments 1 (C) and 2 (A) must not share storage"},

@@ -124,6 +124,25 @@ TEST(WindowsGateways, LtolvTakesThirtyTwoBitIntegers) {
     EXPECT_EQ(r.message, "argument 2 (v) must be an integer value from -2^31 to 2^31-1") << v;
     EXPECT_EQ(read(z), before) << v;
   }
+  // int64 and uint64 values, read exactly from their storage, keep the
+  // 32-bit range.
+  for (const auto &[class_id, v, ok] :
+       {std::tuple{mxhost_int64, int64_t{-2147483648}, true}, std::tuple{mxhost_uint64, int64_t{2147483647}, true},
+        std::tuple{mxhost_int64, int64_t{2147483648}, false}, std::tuple{mxhost_int64, INT64_MIN, false},
+        std::tuple{mxhost_uint64, int64_t{1} << 40, false}}) {
+    Array z = marked(static_cast<size_t>(n + 1)), av = words({static_cast<uint64_t>(v)}, class_id), an = dbl(n);
+    const Words before = read(z);
+    const Result r = call("morvel_float_ltolv", 0, {z.get(), av.get(), an.get()});
+    if (ok) {
+      ASSERT_EQ(r.status, 0) << r.message;
+      Words want(static_cast<size_t>(n + 1));
+      morvel_float_ltolv(want.data(), v, n);
+      EXPECT_EQ(read(z), want) << v;
+    } else {
+      EXPECT_EQ(r.identifier, "lumval:morvel_float_ltolv:value") << v;
+      EXPECT_EQ(read(z), before) << v;
+    }
+  }
   // the frame's integer value: truncated toward zero to 32 bits
   for (const auto &[x, bits] : {std::pair{3.7, uint64_t{3}}, std::pair{-2147483648.0, uint64_t{0xFFFFFFFF80000000}}}) {
     Array kind = text("integer"), av = dbl(x), out = zeros(1);

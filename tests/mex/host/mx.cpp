@@ -14,7 +14,9 @@ struct mxArray_tag {
   size_t *dims;
   size_t numel;
   size_t element_size;
-  void *data;  // null when empty
+  void *data;  // null when empty; the real part of a complex array
+  void *imag;  // the imaginary part of a complex array, else null
+  void *copy;  // a complex array's real part as a MEX function sees it
 };
 
 namespace {
@@ -68,6 +70,14 @@ mxArray *mxhost_create(int class_id, size_t rows, size_t cols) {
   return make(class_id, 2, dims, SIZE_MAX);
 }
 
+mxArray *mxhost_create_complex(int class_id, size_t rows, size_t cols) {
+  mxArray *a = mxhost_create(class_id, rows, cols);
+  const size_t bytes = a->numel * a->element_size;
+  a->imag = std::calloc(bytes > 0 ? bytes : 1, 1);
+  a->copy = std::calloc(bytes > 0 ? bytes : 1, 1);
+  return a;
+}
+
 mxArray *mxhost_create_sparse(size_t rows, size_t cols, size_t nzmax) {
   const size_t dims[2] = {rows, cols};
   mxArray *a = make(mxhost_double, 2, dims, nzmax);
@@ -86,6 +96,8 @@ mxArray *mxhost_create_text(const char *chars, size_t length) {
 void mxDestroyArray(mxArray *a) {
   if (a == nullptr) return;
   std::free(a->data);
+  std::free(a->imag);
+  std::free(a->copy);
   std::free(a->dims);
   std::free(a);
 }
@@ -103,7 +115,14 @@ size_t mxhost_chars(const mxArray *a, char *out, size_t capacity) {
 
 // ---- the API ----
 
-void *mxGetData(const mxArray *a) { return a->data; }
+// A complex array is kept apart from what a MEX function is handed: as in
+// Octave, mxGetData gives a copy of the real part (taken anew at each
+// request), so what the function writes there never reaches the array.
+void *mxGetData(const mxArray *a) {
+  if (a->imag == nullptr || a->data == nullptr) return a->data;
+  std::memcpy(a->copy, a->data, a->numel * a->element_size);
+  return a->copy;
+}
 
 size_t mxGetNumberOfElements(const mxArray *a) { return a->numel; }
 
@@ -116,6 +135,45 @@ bool mxIsLogical(const mxArray *a) { return a->class_id == mxhost_logical; }
 bool mxIsNumeric(const mxArray *a) { return a->class_id >= mxhost_double && a->class_id <= mxhost_uint64; }
 
 bool mxIsSparse(const mxArray *a) { return a->sparse; }
+
+bool mxIsComplex(const mxArray *a) { return a->imag != nullptr; }
+
+mxClassID mxGetClassID(const mxArray *a) { return static_cast<mxClassID>(a->class_id); }
+
+const char *mxGetClassName(const mxArray *a) {
+  switch (a->class_id) {
+    case mxhost_cell:
+      return "cell";
+    case mxhost_struct:
+      return "struct";
+    case mxhost_logical:
+      return "logical";
+    case mxhost_char:
+      return "char";
+    case mxhost_double:
+      return "double";
+    case mxhost_single:
+      return "single";
+    case mxhost_int8:
+      return "int8";
+    case mxhost_uint8:
+      return "uint8";
+    case mxhost_int16:
+      return "int16";
+    case mxhost_uint16:
+      return "uint16";
+    case mxhost_int32:
+      return "int32";
+    case mxhost_uint32:
+      return "uint32";
+    case mxhost_int64:
+      return "int64";
+    case mxhost_uint64:
+      return "uint64";
+    default:
+      return "unknown";
+  }
+}
 
 double mxGetScalar(const mxArray *a) {
   if (a->data == nullptr) return 0.0;

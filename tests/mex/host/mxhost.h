@@ -31,6 +31,9 @@ enum mxhost_class_id : int {
 // A rows x cols array of the class, storage zeroed (cells and structures hold
 // null element pointers).
 mxArray *mxhost_create(int class_id, size_t rows, size_t cols);
+// A rows x cols complex array of the class, both parts zeroed. mxGetData
+// gives a fresh copy of its real part at each request (mx.cpp).
+mxArray *mxhost_create_complex(int class_id, size_t rows, size_t cols);
 // A rows x cols sparse double array with room for nzmax nonzeros.
 mxArray *mxhost_create_sparse(size_t rows, size_t cols, size_t nzmax);
 // A 1 x length char row holding the given bytes (NUL bytes included).

@@ -9,6 +9,14 @@ x = zeros(1, 3, 'uint64'); y = zeros(1, 3, 'uint64'); z = zeros(1, 3, 'uint64');
 morvel_float_ltolv(x, 3.7, 2);
 morvel_float_ltolv(y, -5, 2);
 expect_equal(x, [0x4000000000000000u64, 0x8000000000000000u64, 0x0u64], 'ltolv 3.7');
+% int64 and uint64 values exactly, over the 64-bit range (a double would
+% round 2^53 + 1 to 2^53 and hold no 2^63 - 1).
+for v = {intmax('int64'), intmin('int64'), int64(9007199254740993), uint64(9007199254740993)}
+  got = zeros(1, 3, 'uint64'); want = zeros(1, 3, 'uint64');
+  morvel_float_ltolv(got, v{1}, 2);
+  morvel_float_etolv(sprintf('%d', v{1}), want, 2);
+  expect_equal(got, want, sprintf('ltolv %s(%d)', class(v{1}), v{1}));
+end
 morvel_float_add(z, x, y, 2);
 expect_equal(z, [0xC000000000000000u64, 0x0u64, 0x0u64], 'add 3 + -5');
 morvel_float_mul(z, x, y, 2);

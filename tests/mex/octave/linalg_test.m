@@ -54,6 +54,18 @@ morvel_mex_lu(a, 2, 2, piv, w, zeros(1, 4 * (w + 1), 'uint64'));
 expect_equal(piv, int64([1 0]), 'lu pivots');
 expect_equal(from_run(a, 2, 2, w), [2 3; 0 1], 'lu factors');
 
+% Work arrays only where they are used: none at n = 0 or 1 (elimination) and
+% at m = 0 or n = 0 (LU).
+morvel_mex_inv(zeros(1, 0, 'uint64'), 0, w, zeros(1, 0, 'uint64'));
+morvel_mex_gaussian_elimination(zeros(1, 0, 'uint64'), 0, 2, w, zeros(1, 0, 'uint64'));
+M = to_run([4 8], w);
+morvel_mex_gaussian_elimination(M, 1, 1, w, zeros(1, 0, 'uint64'));
+expect_equal(from_run(M, 1, 2, w), [4 2], 'elimination at n = 1 without work');
+morvel_mex_lu(zeros(1, 0, 'uint64'), 0, 2, zeros(1, 0, 'int64'), w, zeros(1, 0, 'uint64'));
+piv = zeros(1, 2, 'int64');
+morvel_mex_lu(zeros(1, 0, 'uint64'), 2, 0, piv, w, zeros(1, 0, 'uint64'));
+expect_equal(piv, int64([0 1]), 'lu pivots at n = 0');
+
 % ---- determinant: sign from the exchanges, the singular endings, N = 0 ----
 d = zeros(1, w + 1, 'uint64');
 morvel_mex_det(to_run([0 1; 1 0], w), 2, w, d);
@@ -104,6 +116,7 @@ expect_equal(M, before, 'a refused inverse touches nothing');
 expect_error('lumval:morvel_mex_gaussian_elimination:nrhs', @() morvel_mex_gaussian_elimination(M, 2, 0, w));
 expect_error('lumval:morvel_mex_lu:overlap', @() morvel_mex_lu(M, 1, 1, zeros(1, 1, 'int64'), w, M));
 expect_error('lumval:morvel_mex_lu:precision', @() morvel_mex_lu(M, 1, 1, zeros(1, 1, 'int64'), 0, zeros(1, 9, 'uint64')));
+expect_error('lumval:morvel_mex_lu:class', @() morvel_mex_lu(M, 1, 1, zeros(1, 1), w, zeros(1, 9, 'uint64')));
 expect_error('lumval:morvel_mex_det:size', @() morvel_mex_det(M, 2^31, w, zeros(1, 3, 'uint64')));
 expect_error('lumval:morvel_mex_det:class', @() morvel_mex_det({M}, 1, w, zeros(1, 3, 'uint64')));
 expect_error('lumval:morvel_mex_qr:size', @() morvel_mex_qr(M, 2, 2, w, zeros(1, 3, 'uint64'), M, 1, 0));
