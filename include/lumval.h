@@ -81,6 +81,9 @@
 
 #include <stdint.h>
 
+/* LUMVAL_STATIC_ONLY: defined by code linked with the static library
+ * (lumval::lumval_static and pkg-config --static define it), so that on
+ * Windows the routines are not imported from lumval.dll. */
 #if defined(LUMVAL_STATIC_ONLY)
 #define LUMVAL_API
 #elif defined(_WIN32) && defined(LUMVAL_BUILD_DLL)
