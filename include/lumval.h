@@ -50,7 +50,8 @@
  *   morvel_version rewrites one static buffer.
  *
  * Ending the process. These inputs write one fixed message on standard error
- *   and end the process with exit status 1 (nothing is written to the result):
+ *   and end the process with exit status 1 (what the result holds by then is
+ *   said below the list):
  *     morvel_float_ctolv   an unknown name (also at n < 0):
  *                          "Unkown constant: #<name>\n"
  *     morvel_float_htolv   a character other than a hexadecimal digit or ':'
@@ -68,10 +69,22 @@
  *     morvel_float_asin    |x| > 1 (infinities included): "asin : domain error.\n"
  *     morvel_float_fmod    y = +0 or -0: "fmod: domain error\n"
  *   The functions test their precision first: outside their range of n they
- *   return without reading x. Nothing else reports anything: overflow gives
- *   an infinity, underflow a zero, x/0 an infinity; a NaN given to
- *   morvel_float_dtolv prints "Warning: Can't convert NaN to a lumval
- *   number.\n" on standard error and the process goes on.
+ *   return without reading x.
+ *   What the result holds when the process ends: morvel_float_ctolv and the
+ *   functions have written nothing to it (the functions may have cleared
+ *   their work array). morvel_float_htolv has written the words of the
+ *   fields before the bad one and no other ("3fffffffffffffff:12:)" at
+ *   n = 2 writes words 0 and 1). morvel_float_etolv has evaluated the text
+ *   before the fault into dest as far as it went: the operand read into dest
+ *   and every operation whose right operand was complete ("1+(2" leaves 1,
+ *   "2*3+#x" leaves 6; "#x" and "(" leave dest as it was), and a minus sign
+ *   on dest's operand when the fault is the token after the sign or after
+ *   its operand ("-#x" negates dest's previous value, "-2#x" leaves -2), not
+ *   when it lies inside the parentheses after the sign ("-(2#x" leaves 2).
+ *   Nothing else reports anything: overflow gives an infinity, underflow a
+ *   zero, x/0 an infinity; a NaN given to morvel_float_dtolv prints
+ *   "Warning: Can't convert NaN to a lumval number.\n" on standard error and
+ *   the process goes on.
  *
  * Windows flavour: outside the arithmetic core (conversions, functions,
  * Fortran entries) n and integer arguments are read as 32-bit values.
@@ -81,6 +94,9 @@
 
 #include <stdint.h>
 
+/* LUMVAL_STATIC_ONLY: defined by code linked with the static library
+ * (lumval::lumval_static and pkg-config --static define it), so that on
+ * Windows the routines are not imported from lumval.dll. */
 #if defined(LUMVAL_STATIC_ONLY)
 #define LUMVAL_API
 #elif defined(_WIN32) && defined(LUMVAL_BUILD_DLL)
@@ -280,11 +296,19 @@ LUMVAL_API int64_t morvel_float_etolv(const char *text, uint64_t *dest, int64_t 
  * 1 <= n <= 1022; outside it nothing is written.
  * digits must not overlap x. Stack: lumval_stack_decimal(n). */
 LUMVAL_API void morvel_convert_pow(const uint64_t *x, int64_t *exponent, uint64_t *digits, int64_t n);
-/* control: bits 0-15 digit-array length, 16-31 decimal places, 56 'E', 59 trim, 63 '-'.
+/* control: bits 0-15 digit-array length, 16-31 decimal places p, 56 'E', 59 trim, 63 '-'.
  * The digit array is consumed: its words 0 .. length-1 are read and
- * overwritten (word 0 is read also at length 0, whose digits are zeros). The text
- * takes at most 65536 bytes with its NUL (a fixed text that would be longer
- * is cut, unrounded); it must not overlap the digits. Stack:
+ * overwritten (word 0 is read also at length 0, whose digits are zeros). The
+ * text must not overlap the digits; for p places and the decimal exponent
+ * E10 (exponent) it takes, with its NUL, at most
+ *   scientific  p + 25 bytes: sign, digit, point, p places, letter, exponent
+ *               sign, up to 19 exponent digits
+ *   fixed       p + 4 bytes for E10 < 0: sign, "0.", p places;
+ *               p + E10 + 5 for E10 >= 0: sign, E10 + 1 integer digits and
+ *               one more from a carry, point, p places; a text for which
+ *               p + E10 + 2 exceeds 65536 is cut, unrounded, to at most
+ *               65536 bytes
+ * so never more than 65560 bytes (scientific) and 65539 (fixed). Stack:
  * LUMVAL_STACK_FORMAT. */
 LUMVAL_API void morvel_scientific_format(uint64_t control, uint64_t *digits, int64_t exponent, char *text);
 LUMVAL_API void morvel_fixed_format(uint64_t control, uint64_t *digits, int64_t exponent, char *text);

@@ -282,6 +282,26 @@ TEST(Etolv, MalformedTextsEndTheProcess) {
   }
 }
 
+// What dest holds when a fault ends the process: the text before the fault,
+// evaluated as far as it went (dest holds 8 before the call).
+TEST(Etolv, MalformedTextLeavesWhatWasEvaluated) {
+  struct Case {
+    const char *text;
+    const char *left;
+  } cases[] = {
+      {"1+(2", "1"}, {"2*3+#x", "6"}, {"(1+2)*(3", "3"}, {"#x", "8"},    {"(", "8"},
+      {"-#x", "-8"}, {"-2#x", "-2"},  {"-(2#x", "2"},    {"(-#x", "-8"}, {"--#x", "8"},
+  };
+  const int64_t n = 2;
+  for (const Case &c : cases) {
+    ChildResult r;
+    const Words left = words_left_in_child(
+        value("8", n), [&](uint64_t *d) { morvel_float_etolv(c.text, d, n); }, &r);
+    EXPECT_TRUE(r.exited && r.status == 1) << c.text;
+    EXPECT_EQ(left, value(c.left, n)) << c.text;
+  }
+}
+
 // A level of parentheses costs a few small frames, and a number sized for the
 // precision is on the stack only while its operation waits: 200 levels fit a
 // thread of 1 MiB at the largest precision, and 200 levels with two

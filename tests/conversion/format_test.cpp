@@ -178,14 +178,21 @@ std::string format(Formatter f, uint64_t ctl, Words d, int64_t e10, size_t room)
   return buf.substr(0, len);
 }
 
+// The bytes lumval.h states for a text with its NUL, for p places and the
+// decimal exponent e10 (a fixed text that is not cut).
+size_t stated_bytes(Formatter f, int64_t p, int64_t e10) {
+  if (f == morvel_scientific_format) return static_cast<size_t>(p + 25);
+  return static_cast<size_t>(e10 >= 0 ? p + e10 + 5 : p + 4);
+}
+
 std::string sci(uint64_t flags, int64_t p, const char *digits, int64_t e10, int64_t words = 6) {
   return format(morvel_scientific_format, control(flags, words, p), digit_array(digits, words), e10,
-                static_cast<size_t>(p + 25));
+                stated_bytes(morvel_scientific_format, p, e10));
 }
 
 std::string fixed(uint64_t flags, int64_t p, const char *digits, int64_t e10, int64_t words = 6) {
-  const size_t room = static_cast<size_t>(e10 >= 0 ? p + e10 + 5 : p + 4);
-  return format(morvel_fixed_format, control(flags, words, p), digit_array(digits, words), e10, room);
+  return format(morvel_fixed_format, control(flags, words, p), digit_array(digits, words), e10,
+                stated_bytes(morvel_fixed_format, p, e10));
 }
 
 // ---- the digit writer ---------------------------------------------------------
@@ -388,6 +395,41 @@ TEST(FixedFormat, LongTexts) {
     ASSERT_EQ(out.back(), '\0') << "p=" << c.p << " e10=" << c.e10;
     EXPECT_TRUE(std::string(out.data()) == want)
         << "p=" << c.p << " e10=" << c.e10 << " length " << std::strlen(out.data()) << " want " << want.size();
+  }
+}
+
+// The longest texts, at the most places and the longest exponents, fill a
+// buffer of exactly the bytes lumval.h states for them (ASan sees any byte
+// beyond it): a sign, a carry through every digit, 19 exponent digits.
+TEST(Formatters, LongestTextsFillTheStatedBytes) {
+  const int64_t words = 3500;  // about 67000 nines before the expansion changes
+  Words nines(static_cast<size_t>(words), kOnes);
+  nines[0] = 9;
+  const int64_t p_max = 0xFFFF;
+  struct Case {
+    Formatter f;
+    uint64_t flags;
+    int64_t p, e10;
+    std::string head;  // the text: head, then zeros up to its length, then tail
+    std::string tail;
+    size_t length;
+  } cases[] = {
+      {morvel_scientific_format, kNeg, p_max, INT64_MIN, "-1.", "e-9223372036854775807", 65559},
+      {morvel_scientific_format, kNeg | kUpper, p_max, 694127911065419641, "-1.", "E+694127911065419642", 65558},
+      {morvel_fixed_format, kNeg, p_max, -4, "-0.001", "", 65538},  // 9.99...e-4 rounded up
+      {morvel_fixed_format, kNeg, p_max, -p_max - 1, "-0.", "1", 65538},
+      {morvel_fixed_format, kNeg, p_max - 1, 0, "-10.", "", 65538},
+  };
+  for (const Case &c : cases) {
+    const size_t bytes = stated_bytes(c.f, c.p, c.e10);
+    std::vector<char> out(bytes);
+    Words d = nines;
+    c.f(control(c.flags, words, c.p), d.data(), c.e10, out.data());
+    const std::string text(out.data(), strnlen(out.data(), bytes));
+    ASSERT_EQ(text.size(), c.length) << "p=" << c.p << " e10=" << c.e10;
+    std::string want = c.head + std::string(c.length - c.head.size() - c.tail.size(), '0') + c.tail;
+    EXPECT_TRUE(text == want) << "p=" << c.p << " e10=" << c.e10 << ": " << text.substr(0, 8) << "..."
+                              << text.substr(text.size() - 24);
   }
 }
 

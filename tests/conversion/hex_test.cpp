@@ -80,25 +80,32 @@ TEST(Htolv, RoundTripOfWrittenText) {
   }
 }
 
+// The words of the fields before the bad one are written, no other.
 TEST(Htolv, BadCharacterEndsTheProcess) {
   struct Case {
     const char *text;
     int64_t n;
     const char *message;
+    Words written;  // words 0, 1, ... as left; the rest keep their junk
   } cases[] = {
-      {"1 :2", 1, "Unexpected character:  \n"}, {"-1", 1, "Unexpected character: -\n"},
-      {"0x10", 0, "Unexpected character: x\n"}, {"1:2:g", 2, "Unexpected character: g\n"},
-      {"1\t", 3, "Unexpected character: \t\n"},
+      {"1 :2", 1, "Unexpected character:  \n", {}},
+      {"-1", 1, "Unexpected character: -\n", {}},
+      {"0x10", 0, "Unexpected character: x\n", {}},
+      {"1:2:g", 2, "Unexpected character: g\n", {1, 2}},
+      {"1\t", 3, "Unexpected character: \t\n", {}},
+      {"3fffffffffffffff:12:)", 2, "Unexpected character: )\n", {kBias, 0x12}},
   };
   for (const Case &c : cases) {
-    const ChildResult r = run_in_child([&] {
-      uint64_t d[4];
-      morvel_float_htolv(c.text, d, c.n);
-    });
+    ChildResult r;
+    const Words left = words_left_in_child(
+        Words(4, kJunk), [&](uint64_t *d) { morvel_float_htolv(c.text, d, c.n); }, &r);
     EXPECT_TRUE(r.exited) << c.text;
     EXPECT_EQ(r.status, 1) << c.text;
     EXPECT_EQ(r.err, c.message) << c.text;
     EXPECT_EQ(r.out, "") << c.text;
+    Words want = c.written;
+    want.resize(4, kJunk);
+    EXPECT_EQ(left, want) << c.text;
   }
 }
 

@@ -2,11 +2,13 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace lvtest {
@@ -65,6 +67,22 @@ ChildResult run_in_child(const std::function<void()> &fn, int timeout_seconds) {
     r.signal = WTERMSIG(status);
   }
   return r;
+}
+
+Words words_left_in_child(const Words &words, const std::function<void(uint64_t *)> &fn, ChildResult *result) {
+  // memory that the child's writes reach the parent through
+  const size_t bytes = words.size() * sizeof(uint64_t);
+  void *shared = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (shared == MAP_FAILED) {
+    *result = ChildResult{};
+    return {};
+  }
+  uint64_t *w = static_cast<uint64_t *>(shared);
+  std::memcpy(w, words.data(), bytes);
+  *result = run_in_child([&] { fn(w); });
+  Words left(w, w + words.size());
+  munmap(shared, bytes);
+  return left;
 }
 
 }  // namespace lvtest

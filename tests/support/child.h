@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "words.h"
+
 namespace lvtest {
 
 struct ChildResult {
@@ -18,5 +20,10 @@ struct ChildResult {
 // Forks; the child runs fn and then exits with status 0. A child still running
 // after timeout_seconds is killed (signal SIGKILL in the result).
 ChildResult run_in_child(const std::function<void()> &fn, int timeout_seconds = 30);
+
+// Runs fn on a copy of `words` in a child process, as run_in_child, and
+// returns the words as the child left them, however it ended: what a routine
+// wrote before it ended the process.
+Words words_left_in_child(const Words &words, const std::function<void(uint64_t *)> &fn, ChildResult *result);
 
 }  // namespace lvtest
