@@ -7,6 +7,11 @@
 //   asin(x) = (pi - asin(2x sqrt(1 - x^2))) / 2,
 // the square root by Heron's iteration from a power-of-two seed. Every step
 // is a truncating number operation of the arithmetic core.
+//
+// 1 - x^2 is formed as 1 - x*x, except next to one: when 1 - |x| <= 2^-65
+// (the first mantissa word all ones) the truncated square would cancel down
+// to its last units, and 1 - x^2 is formed as (1 - |x|)(1 + |x|), whose two
+// factors are exact at n+1 words.
 #include <cstdio>
 #include <cstdlib>
 
@@ -65,8 +70,14 @@ extern "C" uint64_t morvel_float_asin(uint64_t *r, const uint64_t *x, int64_t n,
   T[1] = kThresholdWord;
   const bool reflect = morvel_float_lt(T, X, m) != 0;
   if (reflect) {
-    morvel_float_mul(V, X, X, m);
-    morvel_float_sub(U, S, V, m);  // 1 - x^2
+    if (X[0] == kThresholdExp && X[1] == kAllOnes) {  // 1 - |x| <= 2^-65
+      morvel_float_sub(V, S, X, m);
+      morvel_float_add(U, S, X, m);
+      morvel_float_mul(U, V, U, m);  // (1 - |x|)(1 + |x|)
+    } else {
+      morvel_float_mul(V, X, X, m);
+      morvel_float_sub(U, S, V, m);  // 1 - x^2
+    }
     set_number_one(T, m);
     T[0] = kOne - ((kTwo - U[0]) >> 1);  // 2^-floor((1 - e)/2)
     for (i64 count = 1; count < 64 * m; count *= 2) {

@@ -17,12 +17,14 @@ extern "C" void morvel_lumval_to_array(const uint64_t *x, int64_t e, uint64_t *d
   if (w < 1) return;
   if (e < 0) {
     // -e = 64q + b: S moves down by q words and b bits, zeros entering above
-    if (-e > 64 * (w - 1)) {
+    // (-e taken unsigned, so that e = INT64_MIN is a shift like any other)
+    const u64 down = u64{0} - static_cast<u64>(e);
+    if (down > static_cast<u64>(64 * (w - 1))) {
       words::fill(dst, w, 0);
       return;
     }
-    const i64 q = (-e) / 64;
-    const unsigned b = static_cast<unsigned>((-e) % 64);
+    const i64 q = static_cast<i64>(down / 64);
+    const unsigned b = static_cast<unsigned>(down % 64);
     words::fill(dst, q, 0);
     if (b == 0) {
       dst[q] = 1;

@@ -37,12 +37,12 @@ extern "C" void morvel_invadd(uint64_t *p, int64_t k, uint64_t *table, int64_t s
   u64 local[kMaxArrayWords];
   const u64 *R;
   if (k >= kReciprocalRows) {
-    reciprocal(local, table, static_cast<u64>(2 * k - 1), w);
+    reciprocal(local, table, 2 * static_cast<u64>(k) - 1, w);  // exact for every k below 2^63
     R = local;
   } else {
     u64 *row = table + (k - 1) * w;
     // row 0 (k = 1) is one; any other row is empty while its word 1 is zero
-    if (k > 1 && (w < 2 || row[1] == 0)) reciprocal(row, table, static_cast<u64>(2 * k - 1), w);
+    if (k > 1 && (w < 2 || row[1] == 0)) reciprocal(row, table, 2 * static_cast<u64>(k) - 1, w);
     R = row;
   }
   if (sign == 1) {

@@ -44,8 +44,9 @@
  *   tests); a routine with no figure takes less than LUMVAL_STACK_SMALL.
  *
  * Threads. Every routine works only on its arguments and its own stack and
- *   may run in any number of threads at once, except: a reciprocal table is
- *   written while it is used (one call at a time per table),
+ *   may run in any number of threads at once, except: a reciprocal table
+ *   that fills on use is written while it is used (one call at a time per
+ *   table; one filled in advance is only read and may be shared),
  *   morvel_float_rand shares the C library's rand() state, and
  *   morvel_version rewrites one static buffer.
  *
@@ -370,20 +371,28 @@ LUMVAL_API int64_t morvel_taylor_tranc_atan_calc(int64_t m, int64_t e);
 
 /* Reciprocal table: 500 rows of w words, row i = 1/(2i+1) as a fixed-point
  * array (row 499 unused); w >= 1 (below, nothing). An all-zero table is
- * valid and fills on use; a table serves one w only and must not be used by
- * two calls at once. */
+ * valid and fills on use; a table serves one w only. A table that fills on
+ * use is written and must not be used by two calls at once; one filled here
+ * in advance is only read by the calls of its w (w >= 2), and any number of
+ * threads may share it. */
 LUMVAL_API void morvel_init_reciprocal_table(uint64_t *table, int64_t w);
 /* p = p + 1/(2k-1) (sign 1) or p = 1/(2k-1) - p (any other sign), over w
- * words, filling the table's row k-1 when it is empty; k >= 1, 1 <= w <= 1024
- * (otherwise nothing is done). */
+ * words, filling the table's row k-1 when it is empty (at w = 1 always); k >= 1,
+ * 1 <= w <= 1024 (otherwise nothing is done). */
 LUMVAL_API void morvel_invadd(uint64_t *p, int64_t k, uint64_t *table, int64_t sign, int64_t w);
 
 /* Argument reduction of a finite x >= 0 of precision n, 1 <= n <= 1024
  * (otherwise nothing is written, *k neither): mode 2 x = k ln 2 + y,
  * 0 <= y < ln 2; mode 3 x = J pi/2 + y, |y| <= pi/4. dst (n+1 words, may be
  * x) receives y; *k = floor(x/P) with P = ln 2 (mode 2) or pi/4 (mode 3);
- * returns k mod 4 (mode 2) or J mod 4 (mode 3). Beyond x = 2^(64(1024-n))
- * the reduced value loses correct words. */
+ * returns k mod 4 (mode 2) or J mod 4 (mode 3). From x = 2^30 on, *k holds
+ * the low 64 bits of floor(x/P), and is not written when floor(x/P) lies in
+ * [2^(64i), 2^(64i+1)) for an i >= 1. Any other mode reduces by P = pi/4 as
+ * mode 3 does below 1; from 1 on it does not round the multiple j =
+ * floor(x/P) to even: y = x - j pi/4 in [0, pi/4), returns j mod 4. For
+ * 2^E <= x < 2^(E+1), E >= 0, y carries an absolute error of at most
+ * 2^(E+3-64W) beside its truncation to n words, W = min(1023, max(2n+1,
+ * n+ceil((E+1)/64))) the words of P used (1023 are stored). */
 LUMVAL_API int64_t morvel_add_reduction(const uint64_t *x, int64_t mode, uint64_t *dst, int64_t n, int64_t *k);
 /* dst = trunc(x) (dst may be x), n >= 1, any size; *out = the low 64 bits of
  * the integer part (not written when the binary point ends on a word
@@ -402,7 +411,14 @@ LUMVAL_API void morvel_array_cos(const uint64_t *y, uint64_t *dst, int64_t m);
 /* e^x. |x| >= 2^60 gives +infinity (x > 0) or +0 (x < 0). */
 LUMVAL_API uint64_t morvel_float_exp(uint64_t *r, const uint64_t *x, int64_t n, uint64_t *work);
 /* sin x, cos x. sin(+-0) writes only r's exponent word. An infinite x, or
- * |x| >= 2^65536, gives +0 (all words) with guard 0 for both. */
+ * |x| >= 2^65536, gives +0 (all words) with guard 0 for both.
+ * The reduction by pi/2 leaves an absolute error of at most 2^(E+3-64W) for
+ * 2^E <= |x| < 2^(E+1), W = min(1023, max(2n+3, n+1+ceil((E+1)/64))), beside
+ * the result's few units of its internal last word: a result s keeps about
+ * log2|s| + 64W - E - 3 correct bits. Near a multiple of pi/2, within a unit
+ * of x's last word, that is every returned bit up to n = 511 and about
+ * 65469 - 64n bits above. From about |x| = 2^65470 on the error reaches the
+ * size of the result: nothing in it is meaningful. */
 LUMVAL_API uint64_t morvel_float_sin(uint64_t *r, const uint64_t *x, int64_t n, uint64_t *work);
 LUMVAL_API uint64_t morvel_float_cos(uint64_t *r, const uint64_t *x, int64_t n, uint64_t *work);
 
@@ -459,7 +475,9 @@ LUMVAL_API void morvel_atan_horner(const uint64_t *y, uint64_t *dst, uint64_t *t
 LUMVAL_API void morvel_atan_recover(uint64_t *p, int64_t flags, int64_t m);
 
 /* r = asin x by its power series on numbers, |x| > sqrt(3)/2 reflected through
- * a square root. Slow by design at large n: each term of the series is a
+ * a square root of 1 - x^2, formed as 1 - x*x, or as (1 - |x|)(1 + |x|) where
+ * 1 - |x| <= 2^-65 (|x|'s first mantissa word all ones, exponent -1), which
+ * 1 - x*x would cancel. Slow by design at large n: each term of the series is a
  * product, up to about 154 terms a word next to |x| = sqrt(3)/2 (7 s at
  * n = 1022 for x = 0.5, 42 s at the threshold). Ends the process for |x| > 1
  * (see the top). */

@@ -557,6 +557,7 @@ contains
     end do
     call check_unary('asin', lv_asin, morvel_float_asin_f77, morvel_float_asin_f90, num('-0.6'))
     call check_unary('asin', lv_asin, morvel_float_asin_f77, morvel_float_asin_f90, ops(:, 3))
+    call check_unary('asin', lv_asin, morvel_float_asin_f77, morvel_float_asin_f90, num('-0.99999999999999999999999999'))
 
     ! x^y with a positive base, x^e, the remainder and the integer part
     x = ops(:, 1)

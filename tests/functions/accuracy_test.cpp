@@ -3,6 +3,10 @@
 // products per call: one call each.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "func_support.h"
 #include "lumval.h"
 
@@ -112,6 +116,75 @@ TEST(Accuracy, LargeArgumentsKeepTheirAbsoluteError) {
         EXPECT_LT(std::fabs(mpfr_get_d(v, MPFR_RNDN)), 3.0) << kFunctions[f].name << " n=" << n << " " << hex(x);
       }
     }
+  }
+}
+
+// The reduction works with W = min(1023, max(2n+3, n+1+ceil((E+1)/64)))
+// words of pi/4 (1023 are stored) and leaves in sin x and cos x an absolute
+// error of at most 2^(E+3-64W), beside the result's few units of its internal
+// last word. Near a multiple of pi/2, where the result is about one unit of
+// x's last word, that keeps every returned bit up to n = 511 and about
+// 65469 - 64n bits above; from about 2^65470 on nothing is left.
+TEST(Accuracy, TheReductionsCap) {
+  struct Case {
+    int64_t n;
+    long j;      // x = j pi/2 cut to n words, or
+    int64_t E;   // (j = 0) a random x of exponent E
+    bool all_n;  // every returned word right
+  };
+  const Case cases[] = {{3, 4, 0, true},    {100, 7, 0, true},   {511, 4, 0, true},    {511, 3, 0, true},
+                        {600, 4, 0, false}, {1022, 2, 0, false}, {2, 0, 65400, false}, {2, 0, 65460, false}};
+  Rng rng(55);
+  for (const Case &c : cases) {
+    const int64_t n = c.n;
+    Words x;
+    if (c.j != 0) {
+      Mp p(64 * n + 64);
+      mpfr_const_pi(p, MPFR_RNDN);
+      mpfr_mul_si(p, p, c.j, MPFR_RNDN);
+      mpfr_div_2ui(p, p, 1, MPFR_RNDN);
+      x = cut(p, n).c;
+    } else {
+      x = random_number(rng, n, c.E, c.E);
+    }
+    const long E = static_cast<long>(x[0] & kInf) - static_cast<long>(kBias);
+    const long W = std::min<long>(1023, std::max<long>(2 * n + 3, n + 1 + (E + 64) / 64));
+    for (int f = 1; f <= 2; ++f) {
+      const std::string what = std::string(kFunctions[f].name) + " n=" + std::to_string(n) + " " + hex(x).substr(0, 60);
+      Words r(n + 1), work(2 * n + 4);
+      const uint64_t g = kFunctions[f].fn(r.data(), x.data(), n, work.data());
+      Mp v(64 * n + 2048);
+      to_mpfr(v, x.data(), n);
+      kFunctions[f].mp(v, v, MPFR_RNDN);
+      if (c.all_n) {
+        EXPECT_LT(std::fabs(units_below(r.data(), n, v)), 1.0) << what;
+      }
+      Words wide = r;
+      wide.push_back(widened(g));
+      Mp got(64 * n + 129);
+      to_mpfr(got, wide.data(), n + 1);
+      mpfr_sub(got, got, v, MPFR_RNDN);
+      // log2 of the error and of its bound, 2^(E+3-64W) + 4 units of 2^(e-64(n+1))
+      long e_err = 0;
+      const double m_err = mpfr_get_d_2exp(&e_err, got, MPFR_RNDN);
+      const double err = mpfr_zero_p(got) ? -1e300 : static_cast<double>(e_err) + std::log2(std::fabs(m_err));
+      const double a = E + 3.0 - 64.0 * W, b = static_cast<double>(mpfr_get_exp(v)) + 1.0 - 64.0 * (n + 1);
+      const double bound = std::max(a, b) + std::log2(1 + std::exp2(std::min(a, b) - std::max(a, b)));
+      EXPECT_LE(err, bound) << what << " W=" << W;
+    }
+  }
+  // from 2^65470 on the bound passes one: x = 1.5 * 2^65535 gives no correct bit
+  const int64_t n = 2;
+  const Words x = num(n, kBias + 65535, {kSign});
+  for (int f = 1; f <= 2; ++f) {
+    Words r(n + 1), work(2 * n + 4);
+    kFunctions[f].fn(r.data(), x.data(), n, work.data());
+    Mp v(64 * n + 2048), got(64 * n + 64);
+    to_mpfr(v, x.data(), n);
+    kFunctions[f].mp(v, v, MPFR_RNDN);
+    to_mpfr(got, r.data(), n);
+    mpfr_sub(got, got, v, MPFR_RNDN);
+    EXPECT_GT(std::fabs(mpfr_get_d(got, MPFR_RNDN)), 0.0625) << kFunctions[f].name;
   }
 }
 

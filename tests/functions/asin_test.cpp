@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "func_support.h"
 #include "lumval.h"
@@ -125,6 +126,79 @@ TEST(Asin, AgainstMpfr) {
   for (int64_t n : {1, 2, 3, 8, 40}) {
     Rng rng(static_cast<uint64_t>(n));
     against_mpfr(n, arguments(rng, n, n > 10 ? 8 : 40));
+  }
+}
+
+// 1 - 2^-k t cut to n words: t = 1 (exactly 1 - 2^-k, k <= 64n+1) or a random
+// t in [1, 2).
+Words one_minus(int64_t n, long k, Rng *rng = nullptr) {
+  Mp d(bits(n)), x(bits(n));
+  if (rng != nullptr) {
+    Words t = random_number(*rng, n, 0, 0);
+    t[0] &= ~kSign;
+    to_mpfr(d, t.data(), n);
+  } else {
+    mpfr_set_ui(d, 1, MPFR_RNDN);
+  }
+  mpfr_mul_2si(d, d, -k, MPFR_RNDN);
+  mpfr_ui_sub(x, 1, d, MPFR_RNDZ);
+  return cut(x, n).c;
+}
+
+// From 1 - |x| <= 2^-65 on, 1 - x^2 is formed as (1 - |x|)(1 + |x|): 1 - x*x
+// would cancel the truncated square's last units into about k/2 wrong bits
+// at 1 - |x| = 2^-k. What is left is the series' stopping error, shrunk by
+// the reflected argument (below 2^-31 there).
+TEST(Asin, NextToOneAgainstMpfr) {
+  struct Case {
+    int64_t n;
+    long k;
+    bool tail;
+  };
+  std::vector<Case> cases = {
+      {8, 448, false}, {4, 257, false},      {2, 129, false},     {8, 513, false},  {100, 6401, false},
+      {3, 65, false},  {1022, 65409, false}, {1022, 32704, true}, {1022, 65, true},
+  };
+  for (int64_t n : {2, 5, 16}) {
+    for (long k = 65; k <= 64 * n + 1; k += 11) cases.push_back({n, k, k % 2 == 0});
+  }
+  Rng rng(12);
+  for (const Case &c : cases) {
+    Words x = one_minus(c.n, c.k, c.tail ? &rng : nullptr);
+    if (c.k % 3 == 0) x[0] |= kSign;
+    Exact exact(mpfr_asin, x, c.n);
+    Words r;
+    const uint64_t g = asin(r, x, c.n);
+    const double u = internal_units(r, g, exact.v, c.n);
+    EXPECT_LE(std::fabs(u), std::ldexp(1.0, 32) + kGuardSlack) << "n=" << c.n << " k=" << c.k << " " << hex(x);
+  }
+}
+
+// Below that, the words are those of 1 - x*x.
+TEST(Asin, OutsideTheNearOneCaseTheWordsStay) {
+  const int64_t n = 3;
+  struct Case {
+    Words x, r;
+    uint64_t guard;
+  };
+  const Case cases[] = {
+      // 1 - 2^-64
+      {num(n, kBias - 1, {0xFFFFFFFFFFFFFFFEull}),
+       {kBias, 0x921fb542d8c79e01ull, 0x95cffc0e3091a85dull, 0x6874b8bcc43cccb6ull},
+       0x48f93e7dc92720f4ull},
+      // 1 - 2^-65 - 2^-193, the largest argument below the case
+      {num(n, kBias - 1, {0xFFFFFFFFFFFFFFFEull, ~0ull, ~0ull}),
+       {kBias, 0x921fb54342d18469ull, 0x898cc516f70d8ef7ull, 0xa759f165e8f1bb0aull},
+       0x26399f6e881ba18aull},
+      // 0.9
+      {num(n, kBias - 1, {0xCCCCCCCCCCCCCCCCull, 0xCCCCCCCCCCCCCCCCull, 0xCCCCCCCCCCCCCCCDull}),
+       {kBias, 0x1ea93705fa171f47ull, 0x45bf745646d64baaull, 0x8a7b79ab703d67e4ull},
+       0xaa142dcc6fa067d9ull},
+  };
+  for (const Case &c : cases) {
+    Words r;
+    EXPECT_EQ(asin(r, c.x, n), returned(c.guard)) << hex(c.x);
+    EXPECT_EQ(r, c.r) << hex(c.x);
   }
 }
 

@@ -97,6 +97,57 @@ TEST(Reduction, WorkedExamples) {
   }
 }
 
+// Any other mode reduces by pi/4 as mode 3 does below 1, and from 1 on keeps
+// j = floor(x/(pi/4)) as it is: y = x - j pi/4, result j mod 4. From 2^30 on
+// *k holds the low 64 bits of the multiple, and is left alone when the
+// multiple's integer part ends on a word boundary.
+TEST(Reduction, OtherModesAndTheMultiplesLowBits) {
+  const int64_t n = 3;
+  Mp piq(64 * 1100);
+  mpfr_const_pi(piq, MPFR_RNDN);
+  mpfr_div_2ui(piq, piq, 2, MPFR_RNDN);
+  for (double v : {0.5, 0.9, 3.0, 100.0, 1e12}) {
+    const Words x = from_double(v, n);
+    Words d3(n + 1), d5(n + 1);
+    int64_t k3 = -1, k5 = -1;
+    const int64_t q3 = morvel_add_reduction(x.data(), 3, d3.data(), n, &k3);
+    const int64_t q5 = morvel_add_reduction(x.data(), 5, d5.data(), n, &k5);
+    EXPECT_EQ(k5, k3) << v;
+    if (v < 1) {
+      EXPECT_EQ(q5, q3) << v;
+      EXPECT_EQ(d5, d3) << v;
+      continue;
+    }
+    EXPECT_EQ(q5, k3 % 4) << v;
+    Mp want(64 * 1100), jp(64 * 1100);
+    mpfr_mul_si(jp, piq, k3, MPFR_RNDN);
+    to_mpfr(want, x.data(), n);
+    mpfr_sub(want, want, jp, MPFR_RNDN);
+    const double err = units_below(d5.data(), n, want);
+    EXPECT_GE(err, -1.0) << v;
+    EXPECT_LT(err, 2.0) << v;
+  }
+  for (int64_t E : {62, 64, 100, 128}) {
+    const Words x = num(n, kBias + E, {0x5555555555555555ull, 0x1234});
+    int64_t k = -7;
+    Words dst(n + 1);
+    morvel_add_reduction(x.data(), 3, dst.data(), n, &k);
+    Mp j(64 * 1100);
+    to_mpfr(j, x.data(), n);
+    mpfr_div(j, j, piq, MPFR_RNDN);
+    mpfr_floor(j, j);
+    if ((mpfr_get_exp(j) - 1) % 64 == 0) {
+      EXPECT_EQ(k, -7) << E << ": not written";
+      continue;
+    }
+    mpz_t z;
+    mpz_init(z);
+    mpfr_get_z(z, j, MPFR_RNDN);
+    EXPECT_EQ(static_cast<uint64_t>(k), mpz_getlimbn(z, 0)) << E;
+    mpz_clear(z);
+  }
+}
+
 // The reduction as written, the multiple always read from the full quotient.
 int64_t literal_reduction(const Words &x, int mode, Words &dst, int64_t n, int64_t &k) {
   const uint64_t *P = mode == 2 ? tables::morvel_ln2 : tables::piq;

@@ -2,6 +2,8 @@
 // tables, and the reciprocal table.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "functions/taylor_tranc.h"
 #include "lumval.h"
 #include "oracle.h"
@@ -29,6 +31,7 @@ TEST(LumvalToArray, ShiftsTheSignificandByTheExponent) {
       {-64 * (w - 1), {0, 0, 0, 0, 1}},
       {-64 * (w - 1) - 1, {0, 0, 0, 0, 0}},
       {-100000, {0, 0, 0, 0, 0}},
+      {INT64_MIN, {0, 0, 0, 0, 0}},  // -e does not fit a signed word
       // exponents of 0 and above: the integer word modulo 2^64
       {0, {1, 0x8000000000000001ull, 0x1234ull, 0xF0ull, 0x77ull}},
       {3, {0xC, 0x8ull, 0x91A0ull, 0x780ull, 0x3B8ull}},
@@ -259,6 +262,13 @@ TEST(ReciprocalTable, RowsBeyondTheTableAreComputedAndNotStored) {
   morvel_array_add(want.data(), want.data(), r1399.data(), w);
   EXPECT_EQ(p, want);
   EXPECT_EQ(row(table, 499, w), Words(w, 0));
+
+  // 2k-1 above 2^63: k = 2^62 and the largest k
+  for (int64_t k : {int64_t{1} << 62, INT64_MAX}) {
+    p.assign(w, 0);
+    morvel_invadd(p.data(), k, table.data(), 1, w);
+    EXPECT_EQ(p, reciprocal_row(2 * static_cast<uint64_t>(k) - 1, w)) << k;
+  }
 }
 
 TEST(ReciprocalTable, OtherSignsSubtractFromTheReciprocal) {

@@ -199,6 +199,11 @@ TEST(FunctionGateways, EdgeCases) {
     const Words x = number(v, n);
     EXPECT_EQ(hex(by_gateway(kAsin, x, {}, n, start(kAsin, n)).r), hex(by_library(kAsin, x, {}, n, start(kAsin, n)).r));
   }
+  // asin next to one (1 - |x| <= 2^-65) and just below that case
+  for (uint64_t word1 : {~0ull, ~1ull}) {
+    const Words x = lvtest::num(n, kSign | (kBias - 1), {word1, 0x123456789ull});
+    EXPECT_EQ(hex(by_gateway(kAsin, x, {}, n, start(kAsin, n)).r), hex(by_library(kAsin, x, {}, n, start(kAsin, n)).r));
+  }
   const State cube = by_gateway(kPow, number(-2.0, n), number(3.0, n), n, start(kPow, n));
   EXPECT_EQ(cube.r[0] & kSign, kSign) << "(-2)^3 is negative";
   EXPECT_EQ(by_gateway(kPow, number(0.0, n), number(-1.0, n), n, start(kPow, n)).r[0], kInf);
