@@ -2,7 +2,7 @@
 // and d the n+2-word digit array whose integer word is the leading digit.
 // Zero gives e = 0 and an all-zero digit array, which the formatters write as
 // 0.000...; an infinity has no digits and is refused.
-#include "gateway.h"
+#include "mex/gateway.h"
 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   using namespace lumval::mex;

@@ -1,6 +1,6 @@
 // morvel_float_ltolv(z, v, n): z = v exactly, v truncated toward zero to an
 // integer; all n+1 words of z are written.
-#include "gateway.h"
+#include "mex/gateway.h"
 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   using namespace lumval::mex;

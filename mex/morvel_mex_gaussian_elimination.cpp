@@ -2,7 +2,7 @@
 // right-hand columns by Gaussian elimination with partial pivoting. M is the
 // n x (n+r) augmented matrix [A B], row-major; B is replaced by X and A by
 // the eliminated (upper triangular) matrix. work holds two numbers of scratch.
-#include "elimination.h"
+#include "mex/elimination.h"
 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   lumval::mex::elimination_gateway("morvel_mex_gaussian_elimination", false, nrhs, prhs);

@@ -4,7 +4,7 @@
 // diagonal (L's unit diagonal is not stored) and U on and above it. piv (m
 // signed 64-bit integers) receives the 0-based input row standing at each
 // row. work holds m+2 numbers of scratch.
-#include "matrix.h"
+#include "mex/matrix.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // t = morvel_scientific_format(control, d, e): the scientific decimal text (such as 1.2346e+5)
 // of the digit array d and decimal exponent e under the format control word;
 // control and e are the first words of their arrays. d is consumed.
-#include "gateway.h"
+#include "mex/gateway.h"
 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   lumval::mex::format_gateway("morvel_scientific_format", true, morvel_scientific_format, plhs, nrhs, prhs);

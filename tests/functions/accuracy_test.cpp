@@ -3,8 +3,8 @@
 // products per call: one call each.
 #include <gtest/gtest.h>
 
-#include "func_support.h"
 #include "lumval.h"
+#include "tests/functions/func_support.h"
 
 using namespace lvtest;
 

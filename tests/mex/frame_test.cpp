@@ -9,8 +9,8 @@
 #include <set>
 #include <sstream>
 
-#include "harness.h"
 #include "lumval.h"
+#include "tests/mex/harness.h"
 
 using namespace mextest;
 
