@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "kernels/words.h"
+#include "kernels/words/primitives.h"
 
 extern "C" {
 void __gmpn_mul_basecase(mp_ptr, mp_srcptr, mp_size_t, mp_srcptr, mp_size_t);

@@ -11,8 +11,8 @@
 #include <random>
 #include <vector>
 
+#include "bench/mex_host.h"
 #include "lumval.h"
-#include "mex_host.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/mex_host.h"
 #include "lumval.h"
-#include "mex_host.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <random>
 #include <vector>
 
+#include "bench/mex_host.h"
 #include "lumval.h"
-#include "mex_host.h"
 
 namespace {
 

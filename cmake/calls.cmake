@@ -13,7 +13,7 @@ set(LUMVAL_REFERENCE_CALLS "" CACHE FILEPATH
 function(lumval_add_calls_test name source labels)
   set(target lumval_${name})
   add_executable(${target} ${PROJECT_SOURCE_DIR}/tests/flavours/${source})
-  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support ${PROJECT_SOURCE_DIR})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${ARGN})
   target_compile_options(${target} PRIVATE ${LUMVAL_WARNINGS})
   if(LUMVAL_FLAVOUR STREQUAL "linux")

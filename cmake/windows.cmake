@@ -37,7 +37,7 @@ set(LUMVAL_WINDOWS_WITHOUT_GATEWAYS morvel_float_etolv)
 function(lumval_add_windows_plugin target source outdir)
   add_library(${target} MODULE ${source})
   target_include_directories(${target} PRIVATE
-    ${PROJECT_SOURCE_DIR}/mex ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/kernels ${PROJECT_SOURCE_DIR})
+    ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${target} PRIVATE LUMVAL_FLAVOUR=${LUMVAL_FLAVOUR_ID})
   target_compile_options(${target} PRIVATE ${LUMVAL_WARNINGS} -fno-exceptions -fno-rtti)
   target_link_libraries(${target} PRIVATE lumval lumval_host_mx lumval_host_mex)

@@ -9,10 +9,10 @@
 
 #include "conversion/constants.h"
 #include "conversion/series.h"
-#include "kernels/lumval_limits.h"
+#include "kernels/settings/limits.h"
+#include "kernels/words/primitives.h"
+#include "kernels/words/scalar.h"
 #include "lumval.h"
-#include "word.h"
-#include "words.h"
 
 using namespace lumval;
 

@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "conversion/constants.h"
-#include "conversion/precheck.h"
+#include "conversion/reader_status.h"
+#include "kernels/words/scalar.h"
 #include "lumval.h"
-#include "word.h"
 
 using namespace lumval;
 

@@ -8,8 +8,8 @@
 #include <bit>
 #include <cstdio>
 
+#include "kernels/words/scalar.h"
 #include "lumval.h"
-#include "word.h"
 
 using namespace lumval;
 

@@ -12,7 +12,7 @@
 // 42 "*", 43 "+", 45 "-", 47 "/", 118 a value. The evaluation state (cursor,
 // precision, depth, the first failure) lives in one record per call, so the
 // evaluator is reentrant. One walk serves both the evaluation and its check
-// (precheck.h): the check goes the same way without converting a value or
+// (conversion/reader_status.h): the check goes the same way without converting a value or
 // computing an operation, so it fails exactly where the evaluation would.
 //
 // Bounds:
@@ -37,9 +37,9 @@
 #include <cstdlib>
 
 #include "conversion/constants.h"
-#include "conversion/precheck.h"
+#include "conversion/reader_status.h"
+#include "kernels/words/scalar.h"
 #include "lumval.h"
-#include "word.h"
 
 using namespace lumval;
 using namespace lumval::detail;

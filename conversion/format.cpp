@@ -19,9 +19,9 @@
 
 #include "conversion/constants.h"
 #include "conversion/series.h"
-#include "kernels/lumval_limits.h"
+#include "kernels/settings/limits.h"
+#include "kernels/words/scalar.h"
 #include "lumval.h"
-#include "word.h"
 
 using namespace lumval;
 

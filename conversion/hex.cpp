@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "conversion/precheck.h"
+#include "conversion/reader_status.h"
+#include "kernels/words/scalar.h"
 #include "lumval.h"
-#include "word.h"
 
 using namespace lumval;
 

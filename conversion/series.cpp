@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
+#include "kernels/products/engine.h"
+#include "kernels/words/primitives.h"
+#include "kernels/words/scalar.h"
 #include "lumval.h"
-#include "product_engine.h"
-#include "word.h"
-#include "words.h"
 
 namespace lumval::detail {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "kernels/lumval_limits.h"
+#include "kernels/settings/limits.h"
 
 namespace lumval::detail {
 

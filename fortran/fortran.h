@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "flavour.h"
+#include "kernels/settings/flavour.h"
 #include "lumval.h"
 
 // Exports `name` as a second name of the entry `target` (already defined in

@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "fortran/fortran.h"
-#include "word.h"
-#include "words.h"
+#include "kernels/words/primitives.h"
+#include "kernels/words/scalar.h"
 
 namespace lumval::fortran {
 namespace {

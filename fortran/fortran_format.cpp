@@ -17,8 +17,8 @@
 
 #include "conversion/format.h"
 #include "conversion/series.h"
+#include "kernels/words/scalar.h"
 #include "lumval.h"
-#include "word.h"
 
 using namespace lumval;
 

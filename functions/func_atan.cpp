@@ -11,7 +11,7 @@
 // Everything runs at n+1 mantissa words, truncated; word n+1 is the guard.
 #include "conversion/constants.h"
 #include "functions/func_common.h"
-#include "functions/horner_table.h"
+#include "functions/log_atan_series.h"
 #include "lumval.h"
 
 using namespace lumval;

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "functions/precheck.h"
-#include "word.h"
-#include "words.h"
+#include "functions/domain_checks.h"
+#include "kernels/words/primitives.h"
+#include "kernels/words/scalar.h"
 
 namespace lumval::func {
 

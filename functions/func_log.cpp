@@ -9,9 +9,9 @@
 #include <cstdlib>
 
 #include "conversion/constants.h"
+#include "functions/domain_checks.h"
 #include "functions/func_common.h"
-#include "functions/horner_table.h"
-#include "functions/precheck.h"
+#include "functions/log_atan_series.h"
 #include "lumval.h"
 
 using namespace lumval;

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "functions/domain_checks.h"
 #include "functions/func_common.h"
-#include "functions/precheck.h"
 #include "lumval.h"
 
 using namespace lumval;

@@ -4,8 +4,8 @@
 // The generator is never seeded here.
 #include <cstdlib>
 
+#include "kernels/words/scalar.h"
 #include "lumval.h"
-#include "word.h"
 
 extern "C" void morvel_float_rand(uint64_t *r, int64_t n) {
   using namespace lumval;

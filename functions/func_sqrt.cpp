@@ -13,10 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "functions/domain_checks.h"
 #include "functions/func_common.h"
-#include "functions/precheck.h"
+#include "kernels/products/engine.h"
 #include "lumval.h"
-#include "product_engine.h"
 
 using namespace lumval;
 using namespace lumval::func;

@@ -2,7 +2,7 @@
 // arrays of w words. Internal to the library.
 #pragma once
 
-#include "word.h"
+#include "kernels/words/scalar.h"
 
 namespace lumval::func {
 

@@ -12,8 +12,8 @@
 
 #include <cmath>
 
+#include "kernels/words/scalar.h"
 #include "lumval.h"
-#include "word.h"
 
 using namespace lumval;
 using namespace lumval::func;

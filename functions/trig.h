@@ -1,7 +1,7 @@
 // Steps shared by the sine and cosine. Internal to the library.
 #pragma once
 
-#include "word.h"
+#include "kernels/words/scalar.h"
 
 namespace lumval::func {
 

@@ -1,8 +1,8 @@
 // Addition of two fixed-point arrays: c = a + b modulo 2^(64n), the carry out
 // of word 0 returned.
+#include "kernels/settings/limits.h"
+#include "kernels/words/primitives.h"
 #include "lumval.h"
-#include "lumval_limits.h"
-#include "words.h"
 
 extern "C" uint64_t morvel_array_add(uint64_t *c, const uint64_t *a, const uint64_t *b, int64_t n) {
   using namespace lumval;

@@ -13,10 +13,10 @@
 // for divisors above 2^63 as well.
 #include <algorithm>
 
+#include "kernels/settings/limits.h"
+#include "kernels/words/primitives.h"
+#include "kernels/words/scalar.h"
 #include "lumval.h"
-#include "lumval_limits.h"
-#include "word.h"
-#include "words.h"
 
 namespace lumval::detail {
 namespace {

@@ -1,8 +1,8 @@
 // Multiplication of a fixed-point array by a word: c = a * m modulo 2^(64n),
 // the word carried out of word 0 returned (always below m).
-#include "cpu.h"
+#include "kernels/settings/limits.h"
+#include "kernels/words/cpu.h"
 #include "lumval.h"
-#include "lumval_limits.h"
 
 extern "C" uint64_t morvel_array_imul(uint64_t *c, const uint64_t *a, uint64_t m, int64_t n) {
   using namespace lumval;

@@ -1,8 +1,8 @@
 // Product of two fixed-point arrays: the high-half product up to
 // kHighHalfMaxWords words, the exact Karatsuba product above.
+#include "kernels/products/engine.h"
+#include "kernels/settings/limits.h"
 #include "lumval.h"
-#include "lumval_limits.h"
-#include "product_engine.h"
 
 extern "C" uint64_t morvel_array_mul(uint64_t *c, const uint64_t *a, const uint64_t *b, int64_t n) {
   using namespace lumval;

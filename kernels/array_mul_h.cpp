@@ -1,12 +1,12 @@
 // High-half product of two fixed-point arrays: columns 0 .. n in full and the
 // high words of column n+1, rounded up on the word below the result when that
 // estimate reaches one half.
-#include "cpu.h"
+#include "kernels/products/engine.h"
+#include "kernels/settings/limits.h"
+#include "kernels/words/cpu.h"
+#include "kernels/words/primitives.h"
+#include "kernels/words/scalar.h"
 #include "lumval.h"
-#include "lumval_limits.h"
-#include "product_engine.h"
-#include "word.h"
-#include "words.h"
 
 namespace lumval::detail {
 namespace {

@@ -2,13 +2,13 @@
 // on the words below the result: read off a short product where its bound
 // decides the rounding (short_product.h), else from the full exact product
 // (the Karatsuba engine, Toom above it).
-#include "cpu.h"
+#include "kernels/products/engine.h"
+#include "kernels/products/short_product.h"
+#include "kernels/settings/limits.h"
+#include "kernels/words/cpu.h"
+#include "kernels/words/primitives.h"
+#include "kernels/words/scalar.h"
 #include "lumval.h"
-#include "lumval_limits.h"
-#include "product_engine.h"
-#include "short_product.h"
-#include "word.h"
-#include "words.h"
 
 namespace lumval::detail {
 namespace {

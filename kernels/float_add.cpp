@@ -12,11 +12,11 @@
 //
 // Infinities are not tested: the infinity exponent takes part in the
 // comparison, the alignment and the exponent update like any other exponent.
-#include "cpu.h"
+#include "kernels/settings/limits.h"
+#include "kernels/words/cpu.h"
+#include "kernels/words/primitives.h"
+#include "kernels/words/scalar.h"
 #include "lumval.h"
-#include "lumval_limits.h"
-#include "word.h"
-#include "words.h"
 
 namespace lumval::detail {
 namespace {

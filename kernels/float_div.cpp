@@ -76,14 +76,14 @@
 // quotient words; from kDivBlockWords words on, also a fixed amount for the
 // blocks (the workspace of one exact product of kDivBlockDigits words, two
 // blocks of digits, and the high-half sum's own).
-#include "float_div.h"
+#include "kernels/float_div.h"
 
-#include "cpu.h"
+#include "kernels/products/engine.h"
+#include "kernels/settings/limits.h"
+#include "kernels/words/cpu.h"
+#include "kernels/words/primitives.h"
+#include "kernels/words/scalar.h"
 #include "lumval.h"
-#include "lumval_limits.h"
-#include "product_engine.h"
-#include "word.h"
-#include "words.h"
 
 namespace lumval::detail {
 namespace {

@@ -6,10 +6,10 @@
 // Q0 between 2 and 2^64 - 1. Q0 is known after the first step, so the shift
 // by its top bit p is applied as the quotient words come out: division and
 // normalisation are one pass.
+#include "kernels/settings/limits.h"
+#include "kernels/words/primitives.h"
+#include "kernels/words/scalar.h"
 #include "lumval.h"
-#include "lumval_limits.h"
-#include "word.h"
-#include "words.h"
 
 namespace lumval::detail {
 namespace {

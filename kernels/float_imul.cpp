@@ -6,11 +6,11 @@
 // below m). J's leading one becomes the implicit one: the string J, c1..cn
 // shifts right by the index p of that bit, and the p bits leaving word n are
 // the guard word, exact because nothing of the product lies below them.
-#include "cpu.h"
+#include "kernels/settings/limits.h"
+#include "kernels/words/cpu.h"
+#include "kernels/words/primitives.h"
+#include "kernels/words/scalar.h"
 #include "lumval.h"
-#include "lumval_limits.h"
-#include "word.h"
-#include "words.h"
 
 namespace lumval::detail {
 namespace {

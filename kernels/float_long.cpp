@@ -1,7 +1,7 @@
 // Exact conversions of 64-bit integers into numbers.
+#include "kernels/words/primitives.h"
+#include "kernels/words/scalar.h"
 #include "lumval.h"
-#include "word.h"
-#include "words.h"
 
 using namespace lumval;
 

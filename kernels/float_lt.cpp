@@ -1,9 +1,9 @@
 // Comparison: orders numbers by their words alone.
 #include <utility>
 
+#include "kernels/words/primitives.h"
+#include "kernels/words/scalar.h"
 #include "lumval.h"
-#include "word.h"
-#include "words.h"
 
 using namespace lumval;
 

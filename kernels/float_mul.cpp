@@ -1,10 +1,10 @@
 // Multiplication of numbers: the high-half product up to kHighHalfMaxWords
 // mantissa words, the exact Karatsuba product above.
+#include "kernels/mul_common.h"
+#include "kernels/products/engine.h"
+#include "kernels/settings/limits.h"
+#include "kernels/words/scalar.h"
 #include "lumval.h"
-#include "lumval_limits.h"
-#include "mul_common.h"
-#include "product_engine.h"
-#include "word.h"
 
 extern "C" uint64_t morvel_float_mul(uint64_t *c, const uint64_t *a, const uint64_t *b, int64_t n) {
   using namespace lumval;

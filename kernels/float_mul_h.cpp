@@ -1,12 +1,12 @@
 // The high-half product of numbers: only the partial products that reach the
 // stored words and the word below them; the guard word is an upper bound.
-#include "cpu.h"
+#include "kernels/mul_common.h"
+#include "kernels/products/engine.h"
+#include "kernels/settings/limits.h"
+#include "kernels/words/cpu.h"
+#include "kernels/words/primitives.h"
+#include "kernels/words/scalar.h"
 #include "lumval.h"
-#include "lumval_limits.h"
-#include "mul_common.h"
-#include "product_engine.h"
-#include "word.h"
-#include "words.h"
 
 namespace lumval::detail {
 namespace {

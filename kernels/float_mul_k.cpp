@@ -1,14 +1,14 @@
 // The exact product of numbers, with an exact guard word: read off a short
 // product where its bound proves the words (short_product.h), else from the
 // full exact product (the Karatsuba engine, Toom above it).
-#include "cpu.h"
+#include "kernels/mul_common.h"
+#include "kernels/products/engine.h"
+#include "kernels/products/short_product.h"
+#include "kernels/settings/limits.h"
+#include "kernels/words/cpu.h"
+#include "kernels/words/primitives.h"
+#include "kernels/words/scalar.h"
 #include "lumval.h"
-#include "lumval_limits.h"
-#include "mul_common.h"
-#include "product_engine.h"
-#include "short_product.h"
-#include "word.h"
-#include "words.h"
 
 namespace lumval::detail {
 namespace {

@@ -2,10 +2,10 @@
 // result rounded toward zero, to nearest (ties to even), up or down.
 #include <algorithm>
 
+#include "kernels/settings/limits.h"
+#include "kernels/words/primitives.h"
+#include "kernels/words/scalar.h"
 #include "lumval.h"
-#include "lumval_limits.h"
-#include "word.h"
-#include "words.h"
 
 using namespace lumval;
 

@@ -3,8 +3,8 @@
 // words and the exponent. Internal to the library.
 #pragma once
 
-#include "word.h"
-#include "words.h"
+#include "kernels/words/primitives.h"
+#include "kernels/words/scalar.h"
 
 namespace lumval::detail {
 

@@ -7,7 +7,7 @@ list(APPEND LUMVAL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/array_mul_h.cpp
   ${CMAKE_CURRENT_LIST_DIR}/array_mul_k.cpp
   ${CMAKE_CURRENT_LIST_DIR}/array_sub.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/cpu.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/words/cpu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/float_add.cpp
   ${CMAKE_CURRENT_LIST_DIR}/float_div.cpp
   ${CMAKE_CURRENT_LIST_DIR}/float_idiv.cpp
@@ -18,8 +18,8 @@ list(APPEND LUMVAL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/float_mul_h.cpp
   ${CMAKE_CURRENT_LIST_DIR}/float_mul_k.cpp
   ${CMAKE_CURRENT_LIST_DIR}/float_round.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/product_engine.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/short_product.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/words.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/words_ifma.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/products/engine.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/products/short_product.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/words/primitives.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/words/ifma.cpp
 )

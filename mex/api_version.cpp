@@ -2,7 +2,7 @@
 // version it uses (64-bit sizes).
 #include <cstdint>
 
-#include "flavour.h"
+#include "kernels/settings/flavour.h"
 
 extern "C" __attribute__((visibility("default"))) void mexfilerequiredapiversion(uint32_t *built_by_release,
                                                                                  uint32_t *target_api_version) {

@@ -6,9 +6,9 @@
 // library's own status-returning domain test.
 #pragma once
 
-#include "functions/precheck.h"
-#include "gateway.h"
-#include "kernels/words.h"
+#include "functions/domain_checks.h"
+#include "kernels/words/primitives.h"
+#include "mex/gateway.h"
 
 namespace lumval::mex {
 

@@ -8,7 +8,7 @@
 // library call (guard words dropped) and no zero pivot is tested for.
 #pragma once
 
-#include "matrix.h"
+#include "mex/matrix.h"
 
 namespace lumval::mex {
 

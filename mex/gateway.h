@@ -23,11 +23,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "conversion/precheck.h"
-#include "flavour.h"
+#include "conversion/reader_status.h"
+#include "kernels/settings/flavour.h"
 #include "lumval.h"
-#include "mex_api.h"
-#include "stack.h"
+#include "mex/mex_api.h"
+#include "mex/stack.h"
 
 // Messages are formatted with the C99 printf family (on Windows mingw's own,
 // __USE_MINGW_ANSI_STDIO, rather than the system's).

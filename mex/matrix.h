@@ -8,7 +8,7 @@
 
 #include <cstdlib>
 
-#include "number_runs.h"
+#include "mex/number_runs.h"
 
 namespace lumval::mex {
 

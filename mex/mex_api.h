@@ -19,7 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "kernels/flavour.h"
+#include "kernels/settings/flavour.h"
 
 #if defined(LUMVAL_MEX_OCTAVE)
 

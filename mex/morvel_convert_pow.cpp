@@ -5,7 +5,7 @@
 // refused. The digits are written before x's mantissa is read, so d must not
 // share storage with x, nor with e; e may be x (only its exponent word is
 // read, first).
-#include "gateway.h"
+#include "mex/gateway.h"
 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   using namespace lumval::mex;

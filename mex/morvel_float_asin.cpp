@@ -1,6 +1,6 @@
 // morvel_float_asin(r, x, n, work): r = asin x, truncated; work holds 5n+10
 // words. r may be x. |x| > 1 (infinities included) is refused.
-#include "elementary.h"
+#include "mex/elementary.h"
 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   using namespace lumval::mex;

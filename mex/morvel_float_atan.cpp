@@ -1,6 +1,6 @@
 // morvel_float_atan(r, x, n, work, table): r = atan x, truncated; work holds
 // 2n+4 words, table the reciprocal table of 500 rows of n+2 words. r may be x.
-#include "elementary.h"
+#include "mex/elementary.h"
 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   using namespace lumval::mex;

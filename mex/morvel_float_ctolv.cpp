@@ -1,6 +1,6 @@
 // morvel_float_ctolv(name, z, n): z = the named constant, truncated to n words.
 // An unknown name is refused before anything is written.
-#include "gateway.h"
+#include "mex/gateway.h"
 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   using namespace lumval::mex;

@@ -1,6 +1,6 @@
 // morvel_float_dtolv(v, z, n): z = the double v exactly (a NaN leaves z as it
 // was, with the library's warning).
-#include "gateway.h"
+#include "mex/gateway.h"
 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   using namespace lumval::mex;

@@ -2,7 +2,7 @@
 // each operation truncated. The text must be read to its end: whatever would
 // stop the evaluation early or end the process (a blank, an unclosed
 // parenthesis, an unknown constant) is refused before z is written.
-#include "gateway.h"
+#include "mex/gateway.h"
 
 namespace {
 

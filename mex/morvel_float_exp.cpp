@@ -1,6 +1,6 @@
 // morvel_float_exp(r, x, n, work): r = e^x, truncated; work holds 2n+4 words.
 // r may be x.
-#include "elementary.h"
+#include "mex/elementary.h"
 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   using namespace lumval::mex;

@@ -2,7 +2,7 @@
 // 3n+6 words, table the reciprocal table of 500 rows of n+2 words (all zero
 // the first time; it fills as it is used and serves later calls at this n).
 // r may be x. x <= 0 (either zero, any negative number) is refused.
-#include "elementary.h"
+#include "mex/elementary.h"
 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   using namespace lumval::mex;

@@ -1,6 +1,6 @@
 // r = morvel_float_lt(x, y, n): r is a 1 x 1 int32, 1 when x < y (with -0 below
 // +0), else 0. The result is created whether or not it was asked for.
-#include "gateway.h"
+#include "mex/gateway.h"
 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   using namespace lumval::mex;

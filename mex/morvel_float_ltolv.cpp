@@ -1,7 +1,7 @@
 // morvel_float_ltolv(z, v, n): z = v exactly, v truncated toward zero to an
 // integer; all n+1 words of z are written. An int64 or uint64 v is read
 // exactly from its storage; any other class as the double mxGetScalar gives.
-#include "gateway.h"
+#include "mex/gateway.h"
 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   using namespace lumval::mex;

@@ -1,6 +1,6 @@
 // d = morvel_float_lvtod(x): the double nearest x by the library's rule, which
 // reads only the exponent word and mantissa word 1.
-#include "gateway.h"
+#include "mex/gateway.h"
 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   using namespace lumval::mex;

@@ -3,7 +3,7 @@
 // n+2 words. A negative base takes an integer y only (its parity gives the
 // sign); a zero base gives +0 for y > 0 and +infinity otherwise. r may be x
 // unless x is negative, and is never y.
-#include "elementary.h"
+#include "mex/elementary.h"
 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   using namespace lumval::mex;

@@ -1,6 +1,6 @@
 // morvel_float_sqrt(r, x, n, work): r = the square root of x, truncated; work
 // holds 4n+8 words. r may be x. A negative x, -infinity and -0 are refused.
-#include "elementary.h"
+#include "mex/elementary.h"
 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   using namespace lumval::mex;

@@ -4,7 +4,7 @@
 // the number of row exchanges. A step whose pivot candidates are all zero
 // ends the elimination with d = +0, every word cleared. Two numbers of
 // scratch come from the heap.
-#include "elimination.h"
+#include "mex/elimination.h"
 
 namespace {
 

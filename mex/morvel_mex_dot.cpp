@@ -2,7 +2,7 @@
 // with xy holding x_0 .. x_(len-1) and then y_0 .. y_(len-1). Starting from
 // d = +0 (all words zero), each product is formed truncated in work and added
 // to d, truncated. work holds the last product afterwards.
-#include "number_runs.h"
+#include "mex/number_runs.h"
 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   using namespace lumval::mex;

@@ -3,7 +3,7 @@
 // n x (n+r) augmented matrix [A B], row-major; B is replaced by X and A by
 // the eliminated (upper triangular) matrix. work holds two numbers of scratch
 // (for n of 2 or more; nothing is needed below).
-#include "elimination.h"
+#include "mex/elimination.h"
 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   lumval::mex::elimination_gateway("morvel_mex_gaussian_elimination", false, nlhs, nrhs, prhs);

@@ -1,7 +1,7 @@
 // morvel_mex_hilb(out, N, w): out_i = 1/(i+1) for i = 0 .. N-1, the
 // reciprocals of the Hilbert matrix: out_0 = 1 exactly (written also for
 // N = 0), then 1/k = out_0 / k truncated for k = 2 .. N.
-#include "number_runs.h"
+#include "mex/number_runs.h"
 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   using namespace lumval::mex;

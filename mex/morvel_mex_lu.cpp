@@ -5,7 +5,7 @@
 // signed 64-bit integers, an int64 or uint64 array) receives the 0-based
 // input row standing at each row. work holds m+2 numbers of scratch, none
 // when nothing is factored (m or n is 0).
-#include "matrix.h"
+#include "mex/matrix.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // by column, each C(i, j) accumulates its k products A(i, l) B(l, j) in the
 // order l = 0, 1, ..., each product formed truncated in work and added to
 // C(i, j), truncated. C must be apart from A and B, work from all three.
-#include "number_runs.h"
+#include "mex/number_runs.h"
 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   using namespace lumval::mex;

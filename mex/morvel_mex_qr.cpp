@@ -8,7 +8,7 @@
 //
 // With m < n, Q's columns m..n-1 are cleared before the reflections are
 // applied to them, so Q never depends on what the caller's array held.
-#include "matrix.h"
+#include "mex/matrix.h"
 
 namespace {
 

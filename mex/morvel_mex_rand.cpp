@@ -11,7 +11,7 @@
 #include <bit>
 #include <cstdlib>
 
-#include "number_runs.h"
+#include "mex/number_runs.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // morvel_mex_sum_vector(out, x, len, w): out = x_0 + x_1 + ... + x_(len-1),
 // added from the left, each sum truncated; out = x_0 for len 0 and 1.
-#include "number_runs.h"
+#include "mex/number_runs.h"
 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   lumval::mex::reduce_vector("morvel_mex_sum_vector", lumval::mex::addition, nlhs, nrhs, prhs);

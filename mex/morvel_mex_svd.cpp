@@ -16,7 +16,7 @@
 // whole column of V changes sign, so that V stays orthogonal.
 #include <algorithm>
 
-#include "matrix.h"
+#include "mex/matrix.h"
 
 // QR steps allowed for a bidiagonal matrix of order p: this many times p^2,
 // LAPACK's bound, far beyond what convergence takes. (A test build sets 0.)

@@ -6,7 +6,7 @@
 // rounded).
 #pragma once
 
-#include "gateway.h"
+#include "mex/gateway.h"
 
 namespace lumval::mex {
 

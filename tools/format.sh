@@ -4,7 +4,7 @@
 # written by their generators and left as they are.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-generated='^(conversion/const_tables\.cpp|functions/taylor_tables\.cpp|fortran/fortran_func\.cpp|kernels/toom_steps\.h)$'
+generated='^(conversion/const_tables\.cpp|functions/taylor_tables\.cpp|fortran/fortran_func\.cpp|kernels/products/toom_steps\.h)$'
 mapfile -t files < <(git ls-files '*.c' '*.cpp' '*.h' | grep -Ev "$generated")
 if [[ "${1:-}" == --check ]]; then
   status=0

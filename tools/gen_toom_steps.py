@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes kernels/toom_steps.h: the interpolation of Toom-6 and Toom-8, as a
+"""Writes kernels/products/toom_steps.h: the interpolation of Toom-6 and Toom-8, as a
 list of exact operations on the point values, derived from the points.
 
     python3 tools/gen_toom_steps.py           # rewrite the file
@@ -36,7 +36,7 @@ import sys
 from math import gcd
 from pathlib import Path
 
-OUT = Path(__file__).resolve().parent.parent / "kernels" / "toom_steps.h"
+OUT = Path(__file__).resolve().parent.parent / "kernels" / "products" / "toom_steps.h"
 
 # r: (exponents of the pairs, exponents tried for the single point)
 PLANS = {6: ([0, 1, -1, 2], [-2, 3, -3]), 8: ([0, 1, -1, 2, -2, 3], [-3, 4, -4])}

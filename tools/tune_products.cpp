@@ -1,5 +1,5 @@
 // Measures where the product methods cross over on this machine and writes
-// kernels/product_thresholds.h:
+// kernels/products/thresholds.h:
 //   kIfmaMinWords, kIfmaMinProducts, kIfmaSquareWords
 //                the schoolbook product: the row kernel against the IFMA
 //                kernel, on rectangles of 80 words by a shorter operand, on
@@ -36,7 +36,7 @@
 // A crossover is the first size from which the second method is the faster
 // one at nearly every measured size above it. Each figure is the least time of
 // several interleaved runs, which on a busy machine is the steadiest one. Run
-// pinned to one core:  taskset -c 3 tune_products kernels/product_thresholds.h
+// pinned to one core:  taskset -c 3 tune_products kernels/products/thresholds.h
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -45,9 +45,9 @@
 #include <string>
 #include <vector>
 
-#include "kernels/cpu.h"
-#include "kernels/product_engine.h"
-#include "kernels/short_product.h"
+#include "kernels/products/engine.h"
+#include "kernels/products/short_product.h"
+#include "kernels/words/cpu.h"
 
 namespace {
 
@@ -118,7 +118,7 @@ void schoolbook(u64 *r, const u64 *x, const u64 *y, int64_t t) {
 
 int main(int argc, char **argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <path of product_thresholds.h>\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <path of kernels/products/thresholds.h>\n", argv[0]);
     return 2;
   }
   std::mt19937_64 rng(1);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "lumval.h"
-#include "oracle.h"
+#include "tests/support/oracle.h"
 
 using namespace lvtest;
 

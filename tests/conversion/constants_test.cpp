@@ -8,10 +8,10 @@
 #include <functional>
 #include <string>
 
-#include "child.h"
-#include "conversion/precheck.h"
+#include "conversion/reader_status.h"
 #include "lumval.h"
-#include "oracle.h"
+#include "tests/support/child.h"
+#include "tests/support/oracle.h"
 
 using namespace lvtest;
 namespace tables = lumval::tables;

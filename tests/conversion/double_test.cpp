@@ -5,9 +5,9 @@
 #include <cstring>
 #include <limits>
 
-#include "child.h"
 #include "lumval.h"
-#include "oracle.h"
+#include "tests/support/child.h"
+#include "tests/support/oracle.h"
 
 using namespace lvtest;
 

@@ -13,7 +13,7 @@
 
 #include "conversion/constants.h"
 #include "lumval.h"
-#include "oracle.h"
+#include "tests/support/oracle.h"
 
 using namespace lvtest;
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "child.h"
 #include "lumval.h"
-#include "oracle.h"
+#include "tests/support/child.h"
+#include "tests/support/oracle.h"
 
 using namespace lvtest;
 

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "kernels/flavour.h"
+#include "kernels/settings/flavour.h"
 #include "lumval.h"
-#include "record.h"
-#include "words.h"
+#include "tests/flavours/record.h"
+#include "tests/support/words.h"
 
 using namespace lvtest;
 

@@ -1,7 +1,7 @@
 // The behaviours on which the three flavours differ, each checked in the
 // flavour of this build (the Linux, macOS and Windows builds all run this
 // program; a case that only one flavour has is skipped in the others).
-#include "kernels/flavour.h"
+#include "kernels/settings/flavour.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "lumval.h"
-#include "words.h"
+#include "tests/support/words.h"
 
 using namespace lvtest;
 using lumval::flavour_linux;

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "harness.h"
 #include "lumval.h"
-#include "record.h"
+#include "tests/flavours/record.h"
+#include "tests/mex/harness.h"
 
 using namespace mextest;
 using lvtest::kBias;

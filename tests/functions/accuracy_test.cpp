@@ -7,8 +7,8 @@
 #include <cmath>
 #include <string>
 
-#include "func_support.h"
 #include "lumval.h"
+#include "tests/functions/func_support.h"
 
 using namespace lvtest;
 

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "func_support.h"
 #include "lumval.h"
-#include "oracle.h"
+#include "tests/functions/func_support.h"
+#include "tests/support/oracle.h"
 
 using namespace lvtest;
 

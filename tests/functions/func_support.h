@@ -10,10 +10,10 @@
 #include <functional>
 #include <string>
 
-#include "child.h"
-#include "kernels/flavour.h"
+#include "kernels/settings/flavour.h"
 #include "lumval.h"
-#include "oracle.h"
+#include "tests/support/child.h"
+#include "tests/support/oracle.h"
 
 namespace lvtest {
 

@@ -1,9 +1,9 @@
 // Integer part, ceiling, floor and remainder.
 #include <gtest/gtest.h>
 
-#include "func_support.h"
-#include "functions/precheck.h"
+#include "functions/domain_checks.h"
 #include "lumval.h"
+#include "tests/functions/func_support.h"
 
 using namespace lvtest;
 

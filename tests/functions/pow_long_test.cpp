@@ -6,10 +6,10 @@
 #include <climits>
 #include <cmath>
 
-#include "func_support.h"
-#include "kernels/flavour.h"
+#include "kernels/settings/flavour.h"
 #include "lumval.h"
-#include "oracle.h"
+#include "tests/functions/func_support.h"
+#include "tests/support/oracle.h"
 
 using namespace lvtest;
 

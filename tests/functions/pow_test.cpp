@@ -6,9 +6,9 @@
 
 #include <cmath>
 
-#include "func_support.h"
 #include "lumval.h"
-#include "oracle.h"
+#include "tests/functions/func_support.h"
+#include "tests/support/oracle.h"
 
 using namespace lvtest;
 

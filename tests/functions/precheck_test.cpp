@@ -1,15 +1,14 @@
 // The domain tests that the gateways ask before calling a function agree with
 // the function itself: refused exactly when the call would end the process.
-#include "functions/precheck.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <functional>
 
-#include "child.h"
+#include "functions/domain_checks.h"
 #include "lumval.h"
-#include "oracle.h"
+#include "tests/support/child.h"
+#include "tests/support/oracle.h"
 
 using namespace lvtest;
 using namespace lumval::precheck;

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "func_support.h"
 #include "lumval.h"
-#include "oracle.h"
+#include "tests/functions/func_support.h"
+#include "tests/support/oracle.h"
 
 using namespace lvtest;
 

@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 
-#include "kernels/flavour.h"
+#include "kernels/settings/flavour.h"
 #include "lumval.h"
-#include "oracle.h"
+#include "tests/support/words.h"
 
 using namespace lvtest;
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "conversion/constants.h"
-#include "func_support.h"
 #include "lumval.h"
+#include "tests/functions/func_support.h"
 
 using namespace lvtest;
 namespace tables = lumval::tables;

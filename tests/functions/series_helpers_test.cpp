@@ -6,7 +6,7 @@
 
 #include "functions/taylor_tranc.h"
 #include "lumval.h"
-#include "oracle.h"
+#include "tests/support/oracle.h"
 
 using namespace lvtest;
 

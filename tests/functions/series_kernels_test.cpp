@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "lumval.h"
-#include "oracle.h"
+#include "tests/support/words.h"
 
 using namespace lvtest;
 

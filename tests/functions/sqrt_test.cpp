@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "func_support.h"
-#include "functions/precheck.h"
+#include "functions/domain_checks.h"
 #include "lumval.h"
+#include "tests/functions/func_support.h"
 
 using namespace lvtest;
 

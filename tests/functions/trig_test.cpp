@@ -2,8 +2,8 @@
 // and the error against MPFR.
 #include <gtest/gtest.h>
 
-#include "func_support.h"
 #include "lumval.h"
+#include "tests/functions/func_support.h"
 
 using namespace lvtest;
 

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "cpu_paths.h"
 #include "lumval.h"
-#include "oracle.h"
+#include "tests/support/cpu_paths.h"
+#include "tests/support/oracle.h"
 
 using namespace lvtest;
 

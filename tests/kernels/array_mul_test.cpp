@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "cpu_paths.h"
-#include "kernels/flavour.h"
-#include "kernels/product_thresholds.h"
+#include "kernels/products/thresholds.h"
+#include "kernels/settings/flavour.h"
 #include "lumval.h"
-#include "oracle.h"
+#include "tests/support/cpu_paths.h"
+#include "tests/support/oracle.h"
 
 using namespace lvtest;
 

@@ -1,9 +1,9 @@
 // Fixed-point array primitives: add, sub, multiply and divide by a word.
 #include <gtest/gtest.h>
 
-#include "cpu_paths.h"
 #include "lumval.h"
-#include "oracle.h"
+#include "tests/support/cpu_paths.h"
+#include "tests/support/oracle.h"
 
 using namespace lvtest;
 

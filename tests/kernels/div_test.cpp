@@ -5,12 +5,12 @@
 #include <climits>
 #include <cstring>
 
-#include "cpu_paths.h"
-#include "kernels/flavour.h"
 #include "kernels/float_div.h"
-#include "kernels/words.h"
+#include "kernels/settings/flavour.h"
+#include "kernels/words/primitives.h"
 #include "lumval.h"
-#include "oracle.h"
+#include "tests/support/cpu_paths.h"
+#include "tests/support/oracle.h"
 
 using namespace lvtest;
 

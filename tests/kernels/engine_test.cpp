@@ -1,15 +1,16 @@
 // The Karatsuba product engine and the high-half product against plain
 // schoolbook references, on both CPU paths.
+#include "kernels/products/engine.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <iterator>
 #include <vector>
 
-#include "cpu_paths.h"
-#include "kernels/cpu.h"
-#include "kernels/product_engine.h"
-#include "oracle.h"
+#include "kernels/words/cpu.h"
+#include "tests/support/cpu_paths.h"
+#include "tests/support/words.h"
 
 using namespace lvtest;
 using lumval::detail::engine_product;

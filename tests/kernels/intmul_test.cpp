@@ -1,9 +1,9 @@
 // Multiplication and division of a number by a 64-bit integer.
 #include <gtest/gtest.h>
 
-#include "cpu_paths.h"
 #include "lumval.h"
-#include "oracle.h"
+#include "tests/support/cpu_paths.h"
+#include "tests/support/oracle.h"
 
 using namespace lvtest;
 

@@ -1,8 +1,9 @@
 // The public header states its limits and stack figures with numbers of its
 // own (it includes nothing of the library); they are the library's limits.
+#include "kernels/settings/limits.h"
+
 #include <gtest/gtest.h>
 
-#include "kernels/lumval_limits.h"
 #include "lumval.h"
 
 namespace {

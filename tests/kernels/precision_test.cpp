@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "lumval.h"
-#include "oracle.h"
+#include "tests/support/oracle.h"
 
 using namespace lvtest;
 

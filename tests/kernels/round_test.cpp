@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lumval.h"
-#include "oracle.h"
+#include "tests/support/oracle.h"
 
 using namespace lvtest;
 

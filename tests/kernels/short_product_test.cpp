@@ -2,7 +2,7 @@
 // proves them: for every kind of operand they give the words of the full
 // exact product, and the short product by itself proves exactly the cases it
 // should (the rest fall back to the full product).
-#include "kernels/short_product.h"
+#include "kernels/products/short_product.h"
 
 #include <gmp.h>
 #include <gtest/gtest.h>
@@ -11,11 +11,11 @@
 #include <functional>
 #include <vector>
 
-#include "cpu_paths.h"
-#include "kernels/product_thresholds.h"
+#include "kernels/products/thresholds.h"
 #include "lumval.h"
-#include "oracle.h"
-#include "stack_use.h"
+#include "tests/support/cpu_paths.h"
+#include "tests/support/oracle.h"
+#include "tests/support/stack_use.h"
 
 using namespace lvtest;
 using lumval::detail::ExactWay;

@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "cpu_paths.h"
-#include "kernels/lumval_limits.h"
-#include "kernels/product_engine.h"
-#include "kernels/product_thresholds.h"
+#include "kernels/products/engine.h"
+#include "kernels/products/thresholds.h"
+#include "kernels/settings/limits.h"
 #include "lumval.h"
-#include "words.h"
+#include "tests/support/cpu_paths.h"
+#include "tests/support/words.h"
 
 using namespace lvtest;
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "lumval.h"
-#include "oracle.h"
-#include "stack_use.h"
+#include "tests/support/oracle.h"
+#include "tests/support/stack_use.h"
 
 using namespace lvtest;
 

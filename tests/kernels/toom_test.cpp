@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "cpu_paths.h"
-#include "kernels/product_engine.h"
-#include "oracle.h"
+#include "kernels/products/engine.h"
+#include "tests/support/cpu_paths.h"
+#include "tests/support/oracle.h"
 
 using namespace lvtest;
 using lumval::kToom3Words;

@@ -1,14 +1,13 @@
 // The word primitives of each instruction set against the plain C++
 // reference, at every length from 0 to 80 words and a few long ones, in
 // separate storage and with the results sharing storage with the operands.
-#include "kernels/words.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "cpu_paths.h"
-#include "oracle.h"
+#include "kernels/words/primitives.h"
+#include "tests/support/cpu_paths.h"
+#include "tests/support/oracle.h"
 
 using namespace lvtest;
 using lumval::words::Ref;

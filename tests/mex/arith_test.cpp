@@ -2,8 +2,8 @@
 // ltolv, run through their plug-ins in the MEX host.
 #include <gtest/gtest.h>
 
-#include "harness.h"
 #include "lumval.h"
+#include "tests/mex/harness.h"
 
 using namespace mextest;
 using lvtest::hex;

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <limits>
 
-#include "child.h"
-#include "harness.h"
 #include "lumval.h"
+#include "tests/mex/harness.h"
+#include "tests/support/child.h"
 
 using namespace mextest;
 using lvtest::hex;

@@ -4,7 +4,7 @@
 // MPFR oracle, argument errors.
 #include <cstdio>
 
-#include "linalg.h"
+#include "tests/mex/linalg.h"
 
 using namespace linalg;
 using lvtest::hex;

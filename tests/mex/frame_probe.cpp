@@ -1,7 +1,7 @@
 // A test plug-in that shows how the gateway frame reads a scalar argument:
 // frame_probe(kind, value, out) writes the converted value's 64 bits into the
 // first word of out. kind is "count", "option" or "integer".
-#include "gateway.h"
+#include "mex/gateway.h"
 
 LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   using namespace lumval::mex;

@@ -10,8 +10,8 @@
 #include <set>
 #include <sstream>
 
-#include "harness.h"
 #include "lumval.h"
+#include "tests/mex/harness.h"
 
 using namespace mextest;
 

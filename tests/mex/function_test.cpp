@@ -7,9 +7,9 @@
 
 #include <limits>
 
-#include "harness.h"
 #include "lumval.h"
 #include "mex/stack.h"
+#include "tests/mex/harness.h"
 
 using namespace mextest;
 using lvtest::hex;

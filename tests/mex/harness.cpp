@@ -1,4 +1,4 @@
-#include "harness.h"
+#include "tests/mex/harness.h"
 
 #include <gtest/gtest.h>
 #if defined(_WIN32)
@@ -6,7 +6,7 @@
 #else
 #include <dlfcn.h>
 
-#include "stack_use.h"
+#include "tests/support/stack_use.h"
 #endif
 
 #include <cstring>

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "mxhost.h"
+#include "mexhost/mxhost.h"
 #if defined(_WIN32)
-#include "words.h"  // no MPFR for the Windows build of the tests
+#include "tests/support/words.h"  // no MPFR for the Windows build of the tests
 #else
-#include "oracle.h"
+#include "tests/support/oracle.h"
 #endif
 
 namespace mextest {

@@ -12,9 +12,9 @@
 #include <fstream>
 #include <vector>
 
-#include "child.h"
-#include "harness.h"
 #include "lumval.h"
+#include "tests/mex/harness.h"
+#include "tests/support/child.h"
 
 namespace linalg {
 

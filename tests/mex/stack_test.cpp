@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "harness.h"
+#include "tests/mex/harness.h"
 
 using namespace mextest;
 namespace stack = lumval::mex::stack;

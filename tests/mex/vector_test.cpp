@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <deque>
 
-#include "harness.h"
 #include "lumval.h"
 #include "mex/stack.h"
+#include "tests/mex/harness.h"
 
 using namespace mextest;
 using lvtest::hex;

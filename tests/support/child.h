@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "words.h"
+#include "tests/support/words.h"
 
 namespace lvtest {
 

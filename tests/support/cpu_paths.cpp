@@ -1,4 +1,4 @@
-#include "cpu_paths.h"
+#include "tests/support/cpu_paths.h"
 
 namespace lvtest {
 

@@ -1,4 +1,4 @@
-// Test support: the helpers of words.h, and an MPFR oracle that converts
+// Test support: the helpers of tests/support/words.h, and an MPFR oracle that converts
 // numbers of precision n to MPFR values of 64n+1 bits (or more) and exact
 // MPFR results back to truncated numbers.
 #pragma once
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "words.h"
+#include "tests/support/words.h"
 
 namespace lvtest {
 

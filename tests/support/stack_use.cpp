@@ -1,4 +1,4 @@
-#include "stack_use.h"
+#include "tests/support/stack_use.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>

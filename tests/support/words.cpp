@@ -1,4 +1,4 @@
-#include "words.h"
+#include "tests/support/words.h"
 
 #include <cstdio>
 

@@ -15,8 +15,8 @@
 #include <tuple>
 #include <vector>
 
-#include "harness.h"
 #include "lumval.h"
+#include "tests/mex/harness.h"
 
 using namespace mextest;
 using lvtest::hex;

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "kernels/flavour.h"
-#include "kernels/lumval_limits.h"
+#include "kernels/settings/flavour.h"
+#include "kernels/settings/limits.h"
 
 namespace lumval::precheck {
 

@@ -1,9 +1,9 @@
 // The top words of an exact product from a short product (see
 // short_product.h).
-#include "short_product.h"
+#include "kernels/products/short_product.h"
 
-#include "cpu.h"
-#include "words.h"
+#include "kernels/words/cpu.h"
+#include "kernels/words/primitives.h"
 
 namespace lumval::detail {
 namespace {

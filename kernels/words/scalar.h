@@ -5,7 +5,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "flavour.h"
+#include "kernels/settings/flavour.h"
 
 namespace lumval {
 

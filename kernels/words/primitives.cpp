@@ -1,6 +1,6 @@
 // The BMI2/ADX primitives too long to inline: the two-chain additions, the
 // schoolbook rows, the product-and-add row and the two-chain Toom passes.
-#include "words.h"
+#include "kernels/words/primitives.h"
 
 #define LUMVAL_STR2(x) #x
 #define LUMVAL_STR(x) LUMVAL_STR2(x)

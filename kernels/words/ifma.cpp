@@ -15,7 +15,7 @@
 // alignment.
 #include <immintrin.h>
 
-#include "words.h"
+#include "kernels/words/primitives.h"
 
 // GCC's AVX-512 intrinsics start some results from a deliberately undefined
 // vector, which its flow analysis reports as possibly uninitialised.

@@ -38,9 +38,9 @@
 
 #include <bit>
 
-#include "toom_steps.h"
-#include "word.h"
-#include "words.h"
+#include "kernels/products/toom_steps.h"
+#include "kernels/words/primitives.h"
+#include "kernels/words/scalar.h"
 
 namespace lumval::detail::toom {
 

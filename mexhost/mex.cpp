@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "mxhost.h"
+#include "mexhost/mxhost.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "kernels/lumval_limits.h"
+#include "kernels/settings/limits.h"
 
 namespace lumval::detail {
 

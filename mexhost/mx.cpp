@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "mxhost.h"
+#include "mexhost/mxhost.h"
 
 struct mxArray_tag {
   int class_id;

@@ -3,7 +3,7 @@
 //
 // x and y have n words each (most significant first) and p[0 .. 2n-1] is
 // their exact product. short_top forms t[0 .. n+1], the high-half sum of
-// column bound n (product_engine.h): every x[i] * y[j] with i + j <= n in
+// column bound n (engine.h): every x[i] * y[j] with i + j <= n in
 // full and the high words of those with i + j = n + 1, the high word of a
 // pair on word i + j and its low word on i + j + 1. In units of t's last
 // word the part it leaves out is
@@ -30,9 +30,9 @@
 // one's size.
 #pragma once
 
-#include "product_engine.h"
-#include "product_thresholds.h"
-#include "word.h"
+#include "kernels/products/engine.h"
+#include "kernels/products/thresholds.h"
+#include "kernels/words/scalar.h"
 
 namespace lumval::detail {
 

@@ -27,10 +27,10 @@
 // kRectangleWords-word operands (under 40 KB of stack in all).
 #pragma once
 
-#include "lumval_limits.h"
-#include "product_thresholds.h"
-#include "toom.h"
-#include "word.h"
+#include "kernels/products/thresholds.h"
+#include "kernels/products/toom.h"
+#include "kernels/settings/limits.h"
+#include "kernels/words/scalar.h"
 
 namespace lumval::detail {
 
@@ -66,7 +66,7 @@ constexpr i64 exact_workspace_words(i64 s, int levels = kToomLevels) {
 
 // ws[0 .. 2s-1] = x[0 .. s-1] * y[0 .. s-1] exactly; s >= 1; ws has
 // engine_workspace_words(s) words and overlaps neither operand. W is the set
-// of word primitives (words.h); the form without it takes the processor's.
+// of word primitives (kernels/words/primitives.h); the form without it takes the processor's.
 template <class W>
 void engine_product(u64 *ws, const u64 *x, const u64 *y, i64 s);
 void engine_product(u64 *ws, const u64 *x, const u64 *y, i64 s);

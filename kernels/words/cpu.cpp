@@ -1,4 +1,4 @@
-#include "cpu.h"
+#include "kernels/words/cpu.h"
 
 #include <cpuid.h>
 

@@ -1,10 +1,10 @@
 // The Karatsuba product engine and the high-half product.
-#include "product_engine.h"
+#include "kernels/products/engine.h"
 
 #include <utility>
 
-#include "cpu.h"
-#include "words.h"
+#include "kernels/words/cpu.h"
+#include "kernels/words/primitives.h"
 
 namespace lumval::detail {
 

@@ -1,10 +1,10 @@
 // The one decision of the library about the processor: which set of word
-// primitives (words.h) the kernels run on. The processor is asked once, on
+// primitives (primitives.h) the kernels run on. The processor is asked once, on
 // the first call that needs the answer; the tests can force any set the
 // processor can run.
 #pragma once
 
-#include "words.h"
+#include "kernels/words/primitives.h"
 
 namespace lumval {
 
@@ -17,7 +17,7 @@ enum class CpuPath : int {
 static_assert(static_cast<int>(CpuPath::avx512_ifma) == words::kIfmaPath);
 
 namespace detail {
-// cpu_path_now (words.h): 0 until the processor was asked, then a CpuPath.
+// cpu_path_now (primitives.h): 0 until the processor was asked, then a CpuPath.
 CpuPath probe_cpu_path();
 }  // namespace detail
 

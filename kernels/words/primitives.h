@@ -28,9 +28,9 @@
 #include <array>
 #include <utility>
 
-#include "lumval_limits.h"
-#include "product_thresholds.h"
-#include "word.h"
+#include "kernels/products/thresholds.h"
+#include "kernels/settings/limits.h"
+#include "kernels/words/scalar.h"
 
 #define LUMVAL_ALWAYS_INLINE __attribute__((always_inline)) inline
 
@@ -617,13 +617,13 @@ struct X86 : Ref {
 
 // ---- BMI2 and ADX --------------------------------------------------------------
 
-// Out of line (words.cpp): r = a + b + c and r = a + b - c over two carry
+// Out of line (primitives.cpp): r = a + b + c and r = a + b - c over two carry
 // chains (adox for b, adcx for c); the schoolbook rows of mul_basecase;
 // r += a * m (n >= 1; Bmi2::addmul_1); the rows and diagonal of sqr_basecase.
 u64 add_add_n_bmi2(u64 *r, const u64 *a, const u64 *b, const u64 *c, i64 n);
 u64 add_sub_n_bmi2(u64 *r, const u64 *a, const u64 *b, const u64 *c, i64 n);
 void mul_basecase_bmi2(u64 *r, const u64 *x, i64 nx, const u64 *y, i64 ny);
-// The same product on AVX-512 IFMA (words_ifma.cpp), for operands of at most
+// The same product on AVX-512 IFMA (ifma.cpp), for operands of at most
 // kIfmaShortWords and kIfmaLongWords words, on processors that have it.
 void mul_basecase_ifma(u64 *r, const u64 *x, i64 nx, const u64 *y, i64 ny);
 u64 addmul_1_bmi2(u64 *r, const u64 *a, i64 n, u64 m);
@@ -682,7 +682,7 @@ struct Bmi2 : X86 {
     return h;
   }
 
-  // A row of 32-word slots entered by a computed jump (words.cpp): one loop
+  // A row of 32-word slots entered by a computed jump (primitives.cpp): one loop
   // branch per 32 words. Short vectors take the plain loop.
   static u64 addmul_1(u64 *r, const u64 *a, i64 n, u64 m) {
     if (n < 4) return Ref::addmul_1(r, a, n, m);
@@ -781,7 +781,7 @@ struct Bmi2 : X86 {
 
   // The schoolbook products take the IFMA kernel where the processor has it
   // and the operands are large enough for it to win (cpu.h decides the
-  // former, product_thresholds.h holds the sizes).
+  // former, kernels/products/thresholds.h holds the sizes).
   static void mul_basecase(u64 *r, const u64 *x, i64 nx, const u64 *y, i64 ny) {
     if (takes_ifma(nx, ny)) {
       mul_basecase_ifma(r, x, nx, y, ny);

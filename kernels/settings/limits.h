@@ -27,7 +27,7 @@ inline constexpr std::int64_t kEngineBaseWords = 40;
 
 // Levels of Toom (3, 4, 6 or 8 pieces) that an exact product can take above
 // the Karatsuba engine (the sizes where each starts are in
-// product_thresholds.h).
+// kernels/products/thresholds.h).
 inline constexpr int kToomLevels = 3;
 
 // The schoolbook base case runs rows of at most this many words.
