@@ -10,7 +10,7 @@ using namespace lumval::func;
 // sin y = y (1 - y^2/3! + y^4/5! - ...).
 extern "C" void morvel_array_sin(const uint64_t *y, uint64_t *dst, int64_t m) {
   m = outer_int(m);
-  if (m < 1 || m > kMaxArrayWords - 1) return;
+  if (m < 1 || m > kArrayWords - 1) return;
   if (unbiased(y[0]) < -32 * m) {
     words::copy(dst, y, m + 1);
     return;

@@ -14,7 +14,7 @@ void trig_series(const u64 *y, u64 *dst, i64 m, int odd) {
   const i64 w = m + 1;
   const i64 E = unbiased(y[0]);
   const i64 K = odd < 0 ? morvel_taylor_tranc_cos(m, E) : morvel_taylor_tranc_sin(m, E);
-  u64 t[kMaxArrayWords];
+  u64 t[kArrayWords];
   morvel_lumval_to_array(y, E, dst, w);
   morvel_array_mul(t, dst, dst, w);
   set_array_one(dst, w);
@@ -46,7 +46,7 @@ int trig_reduce(u64 *work, const u64 *x, i64 n) {
 // sine also takes the sign of x (the sine is odd, the cosine even).
 u64 sin_or_cos(u64 *r, const u64 *x, i64 n, u64 *work, bool cosine) {
   n = outer_int(n);
-  if (n < 1 || n > kMaxPrecision) return 0;
+  if (n < 1 || n > kMaxBufferedPrecision) return 0;
   words::fill(work, 2 * n + 4, 0);
   const u64 ew = x[0];
   if (is_zero(ew)) {
