@@ -1,7 +1,7 @@
 // Per-call overhead of a MEX gateway: morvel_float_add's plug-in, loaded as
-// MATLAB loads it, its mexFunction called directly with prepared
-// argument arrays from our libmx stand-in, beside the library calls that the
-// gateway makes (morvel_float_add, then morvel_float_round_near).
+// MATLAB loads it, its mexFunction called directly with prepared argument
+// arrays from our libmx stand-in, beside the library calls that the gateway
+// makes (morvel_float_add, then morvel_float_round_near).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

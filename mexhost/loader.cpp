@@ -49,8 +49,8 @@ const Plugin &plugin(const std::string &gateway) {
     p.error = "cannot load " + gateway + ": " + load_error();
   } else {
     p.entry = reinterpret_cast<mxhost_gateway>(symbol(p.handle, "mexFunction"));
-    p.api_version = reinterpret_cast<void (*)(std::uint32_t *, std::uint32_t *)>(
-        symbol(p.handle, "mexfilerequiredapiversion"));
+    p.api_version =
+        reinterpret_cast<void (*)(std::uint32_t *, std::uint32_t *)>(symbol(p.handle, "mexfilerequiredapiversion"));
   }
   return loaded.emplace(gateway, std::move(p)).first->second;
 }
