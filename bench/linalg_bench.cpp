@@ -11,15 +11,15 @@
 #include <random>
 #include <vector>
 
-#include "bench/mex_host.h"
+#include "bench/gateway_timing.h"
 #include "lumval.h"
 
 namespace {
 
 using namespace lumval_bench;
 using Words = std::vector<uint64_t>;
-// A host array (the name mxArray is the frame's as well).
-using Arg = lumval_bench::mxArray;
+// A host array.
+using Arg = mxArray;
 
 // rows x cols numbers in [-1, 1] with full random mantissas, `boost` added to
 // the diagonal (diagonally dominant, well conditioned).
@@ -69,23 +69,22 @@ struct MpfrRun {
 
 constexpr int64_t kN = 50;
 
-Arg *scalar(int64_t v) { return mex_host().scalar(static_cast<double>(v)); }
-Arg *zeros(int64_t words) { return mex_host().create(uint64_class, 1, static_cast<size_t>(words)); }
+Arg *scalar(int64_t v) { return mxCreateDoubleScalar(static_cast<double>(v)); }
+Arg *zeros(int64_t words) { return mxhost_create(mxhost_uint64, 1, static_cast<size_t>(words)); }
 
 // Times a gateway that works in place: each call starts from `input`,
 // copied into the first argument. The arguments are released afterwards.
 template <size_t count>
 void time_in_place(benchmark::State &state, Gateway g, const Words &input, Arg *const (&args)[count]) {
-  const MexHost &h = mex_host();
   const Arg *prhs[count];
   for (size_t i = 0; i < count; ++i) prhs[i] = args[i];
-  uint64_t *data = static_cast<uint64_t *>(h.data(args[0]));
+  uint64_t *data = static_cast<uint64_t *>(mxGetData(args[0]));
   for (auto _ : state) {
     std::copy(input.begin(), input.end(), data);
     g(0, nullptr, static_cast<int>(count), prhs);
     benchmark::ClobberMemory();
   }
-  for (Arg *a : args) h.destroy(a);
+  for (Arg *a : args) mxDestroyArray(a);
 }
 
 // ---- inverse ---------------------------------------------------------------------

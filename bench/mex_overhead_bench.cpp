@@ -1,13 +1,13 @@
-// Per-call overhead of a MEX gateway: morvel_float_add's plug-in, loaded with
-// dlopen as MATLAB loads it, its mexFunction called directly with prepared
-// argument arrays from our libmx stand-in, beside the library calls that the
-// gateway makes (morvel_float_add, then morvel_float_round_near).
+// Per-call overhead of a MEX gateway: morvel_float_add's plug-in, loaded as
+// MATLAB loads it, its mexFunction called directly with prepared argument
+// arrays from our libmx stand-in, beside the library calls that the gateway
+// makes (morvel_float_add, then morvel_float_round_near).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "bench/mex_host.h"
+#include "bench/gateway_timing.h"
 #include "lumval.h"
 
 namespace {
@@ -37,14 +37,13 @@ void BM_LibraryAdd(benchmark::State &state) {
 void BM_GatewayAdd(benchmark::State &state) {
   const Gateway add = load_gateway(state, "morvel_float_add");
   if (add == nullptr) return;
-  const MexHost &h = mex_host();
   const int64_t n = state.range(0);
   std::vector<uint64_t> x, y;
   operands(x, y, n);
-  mxArray *const args[4] = {h.create(uint64_class, 1, n + 1), h.words(x.data(), x.size()), h.words(y.data(), y.size()),
-                            h.scalar(static_cast<double>(n))};
+  mxArray *const args[4] = {mxhost_create(mxhost_uint64, 1, n + 1), words(x.data(), x.size()),
+                            words(y.data(), y.size()), mxCreateDoubleScalar(static_cast<double>(n))};
   time_gateway(state, add, args);
-  for (mxArray *a : args) h.destroy(a);
+  for (mxArray *a : args) mxDestroyArray(a);
 }
 
 BENCHMARK(BM_LibraryAdd)->Arg(2)->Arg(64);

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "bench/mex_host.h"
+#include "bench/gateway_timing.h"
 #include "lumval.h"
 
 namespace {
@@ -58,24 +58,23 @@ void BM_LibraryMtimes(benchmark::State &state) {
 void BM_GatewayMtimes(benchmark::State &state) {
   const Gateway mtimes = load_gateway(state, "morvel_mex_mtimes");
   if (mtimes == nullptr) return;
-  const MexHost &h = mex_host();
   const int64_t w = state.range(0);
   const std::vector<uint64_t> a = matrix(w, 1), b = matrix(w, 2);
   const double size = kSize;
-  mxArray *const args[8] = {h.create(uint64_class, 1, a.size()),
-                            h.words(a.data(), a.size()),
-                            h.words(b.data(), b.size()),
-                            h.scalar(size),
-                            h.scalar(size),
-                            h.scalar(size),
-                            h.scalar(static_cast<double>(w)),
-                            h.create(uint64_class, 1, w + 1)};
+  mxArray *const args[8] = {mxhost_create(mxhost_uint64, 1, a.size()),
+                            words(a.data(), a.size()),
+                            words(b.data(), b.size()),
+                            mxCreateDoubleScalar(size),
+                            mxCreateDoubleScalar(size),
+                            mxCreateDoubleScalar(size),
+                            mxCreateDoubleScalar(static_cast<double>(w)),
+                            mxhost_create(mxhost_uint64, 1, w + 1)};
   time_gateway(state, mtimes, args);
   // The gateway's product is the library loop's, word for word.
   std::vector<uint64_t> c(a.size()), work(w + 1);
   triple_loop(c.data(), a.data(), b.data(), work.data(), w);
-  if (std::memcmp(h.data(args[0]), c.data(), c.size() * 8) != 0) state.SkipWithError("results differ");
-  for (mxArray *arg : args) h.destroy(arg);
+  if (std::memcmp(mxGetData(args[0]), c.data(), c.size() * 8) != 0) state.SkipWithError("results differ");
+  for (mxArray *arg : args) mxDestroyArray(arg);
 }
 
 void BM_MpfrMtimes(benchmark::State &state) {

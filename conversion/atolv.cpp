@@ -69,12 +69,12 @@ extern "C" void morvel_float_atolv(const char *text, uint64_t *dest, int64_t n) 
   // shift N; digits beyond the buffer lie far below any precision (at most
   // about 19710 digits after the first can reach 1023 fraction words) and are
   // counted but not kept.
-  unsigned char digits[kDigitCapacity];
+  unsigned char digits[kMaxTextLength];
   i64 stored = 0, integer_digits = 0, leading_zeros = 0;
   auto take = [&](unsigned char ch) {
     if (stored == 0 && ch == '0') {
       ++leading_zeros;
-    } else if (stored < kDigitCapacity) {
+    } else if (stored < kMaxTextLength) {
       digits[stored++] = static_cast<unsigned char>(ch - '0');
     }
   };
@@ -117,7 +117,7 @@ extern "C" void morvel_float_atolv(const char *text, uint64_t *dest, int64_t n) 
 
   // Precisions beyond the working arrays are computed at the largest one and
   // continued with zero words.
-  const i64 m = n < kMaxConversionPrecision ? n : kMaxConversionPrecision;
+  const i64 m = n < kMaxBufferedPrecision ? n : kMaxBufferedPrecision;
   const i64 l = m + 2;
 
   // ---- accumulating the digits ----

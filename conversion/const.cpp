@@ -48,7 +48,7 @@ void copy_constant(const u64 *table, u64 *dest, i64 n) {
   if (n < 0) return;
   // Never read past the table: beyond its last word (which is zero) the
   // number goes on with zero words.
-  constexpr i64 last = tables::kWords - 1;
+  constexpr i64 last = kTableWords - 1;
   const i64 copied = n < last ? n : last;
   std::copy_n(table, copied + 1, dest);
   std::fill(dest + copied + 1, dest + n + 1, 0);

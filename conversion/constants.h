@@ -13,22 +13,20 @@
 
 namespace lumval::tables {
 
-inline constexpr int kWords = kTableWords;
+extern const std::uint64_t pi[kTableWords];
+extern const std::uint64_t e[kTableWords];
+extern const std::uint64_t ln10[kTableWords];
+extern const std::uint64_t morvel_ln2[kTableWords];
+extern const std::uint64_t atan_h[kTableWords];
+extern const std::uint64_t atan_q[kTableWords];
+extern const std::uint64_t gamma[kTableWords];
+extern const std::uint64_t pih[kTableWords];
+extern const std::uint64_t piq[kTableWords];
 
-extern const std::uint64_t pi[kWords];
-extern const std::uint64_t e[kWords];
-extern const std::uint64_t ln10[kWords];
-extern const std::uint64_t morvel_ln2[kWords];
-extern const std::uint64_t atan_h[kWords];
-extern const std::uint64_t atan_q[kWords];
-extern const std::uint64_t gamma[kWords];
-extern const std::uint64_t pih[kWords];
-extern const std::uint64_t piq[kWords];
-
-extern const std::uint64_t ln2[kWords];
-extern const std::uint64_t log_2_10[kWords];
-extern const std::uint64_t log_10_2[kWords];
-extern const std::uint64_t ln_10[kWords];
+extern const std::uint64_t ln2[kTableWords];
+extern const std::uint64_t log_2_10[kTableWords];
+extern const std::uint64_t log_10_2[kTableWords];
+extern const std::uint64_t ln_10[kTableWords];
 
 }  // namespace lumval::tables
 

@@ -46,10 +46,6 @@ using namespace lumval::detail;
 
 namespace {
 
-constexpr i64 kMaxPrecision = kMaxConversionPrecision;
-constexpr int kMaxDepth = lumval::kMaxExpressionDepth;
-constexpr size_t kLongestNameShown = kTextBytes - 1;
-
 enum Token : i64 {
   kFail = 0,  // the walk failed (the record holds why): every level returns at once
   kEnd = 10,
@@ -213,7 +209,7 @@ i64 unary(Eval &ev, u64 *dest) {
   i64 r;
   if (t == kOpen) {
     const unsigned char *const open = ev.last;
-    if (ev.depth == kMaxDepth) return ev.failed(ExpressionStatus::too_deep, open, 1);
+    if (ev.depth == kMaxExpressionDepth) return ev.failed(ExpressionStatus::too_deep, open, 1);
     ++ev.depth;
     ev.enter(kLevelFrame);
     r = expression(ev, dest);
@@ -319,7 +315,7 @@ ExpressionResult lumval::detail::check_expression(const char *text, i64 n) { ret
 
 extern "C" int64_t morvel_float_etolv(const char *text, uint64_t *dest, int64_t n) {
   n = outer_int(n);
-  if (n > kMaxPrecision) return kEnd;
+  if (n > kMaxBufferedPrecision) return kEnd;
   const ExpressionResult r = evaluate_expression(text, dest, n);
   switch (r.status) {
     case ExpressionStatus::read:
@@ -329,7 +325,7 @@ extern "C" int64_t morvel_float_etolv(const char *text, uint64_t *dest, int64_t 
     case ExpressionStatus::too_deep:
       fail("Too many nested ('s.\n");
     case ExpressionStatus::unknown_constant:
-      unknown_constant(text + r.at + 1, r.length < kLongestNameShown ? r.length : kLongestNameShown);
+      unknown_constant(text + r.at + 1, r.length < kMaxTextLength ? r.length : kMaxTextLength);
   }
   return r.token;
 }

@@ -122,7 +122,7 @@ char *lumvt_hex2dec(u64 *p, i64 words, char *text, i64 digits) {
 // array products) write nothing.
 extern "C" void morvel_convert_pow(const uint64_t *x, int64_t *exponent, uint64_t *digits, int64_t n) {
   n = outer_int(n);
-  if (n < kMinPrecision || n > kMaxConversionPrecision) return;
+  if (n < kMinPrecision || n > kMaxBufferedPrecision) return;
   const i64 l = n + 2;
   u64 W[kArrayWords], y[kArrayWords + kSeriesPad], T[kArrayWords + kSeriesPad];
 
@@ -197,7 +197,7 @@ extern "C" void morvel_scientific_format(uint64_t control, uint64_t *digits, int
   *out = '\0';
 }
 
-// The digits are collected in a buffer of kFixedDigitBuffer characters as
+// The digits are collected in a buffer of kTextBytes characters as
 // long as p + E10 + 2 fits it. Beyond that (only for E10 >= 0: a huge integer
 // part or a huge p) the text is cut instead of overrunning the buffer: the
 // first kFixedCutDigits digits are collected and written as they are, without
@@ -207,7 +207,6 @@ extern "C" void morvel_scientific_format(uint64_t control, uint64_t *digits, int
 // at most 65535 characters long.
 extern "C" void morvel_fixed_format(uint64_t control, uint64_t *digits, int64_t exponent, char *text) {
   using detail::kFixedCutDigits;
-  using detail::kFixedDigitBuffer;
   const Control c(control);
   const i64 p = c.places;
   const u64 d0 = digits[0];
@@ -217,10 +216,10 @@ extern "C" void morvel_fixed_format(uint64_t control, uint64_t *digits, int64_t 
   if (c.negative) *out++ = '-';
 
   if (e10 >= -p) {  // at least one unit of the last decimal place
-    char buf[kFixedDigitBuffer + 1];
+    char buf[kTextBytes + 1];
     char *d = buf + 1;  // buf[0]: room for a carry out of the leading digit
     d[0] = lead_char(d0);
-    if (e10 <= kFixedDigitBuffer - 2 - p) {
+    if (e10 <= kTextBytes - 2 - p) {
       const i64 count = p + e10 + 1;  // shown digits; d[count] is the extra one
       lumvt_hex2dec(digits, c.words, d + 1, count);
       const char *start = d;

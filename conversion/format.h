@@ -19,14 +19,12 @@ char *lumvt_hex2dec(std::uint64_t *p, std::int64_t words, char *text, std::int64
 namespace detail {
 
 // The fixed formatter collects the leading digit and p + E10 + 1 more digits
-// in a buffer of this many characters (plus one spare slot in front for a
-// carry that runs through the leading digit).
-inline constexpr std::int64_t kFixedDigitBuffer = kTextBytes;
-
-// When p + E10 + 2 exceeds that buffer the fixed formatter collects only this
-// many digits (the leading digit included), does not round, and cuts the
-// text after them: sign, digits and point then fit 65536 bytes with the NUL.
-inline constexpr std::int64_t kFixedCutDigits = kFixedDigitBuffer - 3;
+// in a buffer of kTextBytes characters (plus one spare slot in front for a
+// carry that runs through the leading digit). When p + E10 + 2 exceeds that
+// buffer it collects only this many digits (the leading digit included), does
+// not round, and cuts the text after them: sign, digits and point then fit
+// kTextBytes with the NUL.
+inline constexpr std::int64_t kFixedCutDigits = kTextBytes - 3;
 
 }  // namespace detail
 }  // namespace lumval

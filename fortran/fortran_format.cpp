@@ -28,14 +28,11 @@ namespace {
 // scientific text with 65535 places ("-", digit, point, places, "e", sign,
 // 19 exponent digits); the fixed text is cut below this.
 constexpr i64 kTextBuffer = kMaxDecimalPlaces + 25;
-static_assert(detail::kFixedDigitBuffer + 4 <= kTextBuffer);
+static_assert(kTextBytes + 4 <= kTextBuffer);
 
 // An instruction is read no further than this many characters; one whose
 // end is not found within them is invalid, and its report shows that many.
 constexpr i64 kInstructionLimit = 256;
-
-// Decimal conversion works on 1 to 1022 mantissa words.
-constexpr i64 kMaxDecimalPrecision = kMaxConversionPrecision;
 
 constexpr char kMessage[] = "Unkown Format Instruction : ";
 constexpr u64 kScientific = u64{1} << 57;
@@ -124,10 +121,10 @@ void put_message(Field &f, const char *instruction) {
 // a copy of x cut to (or, below one word, padded to) the nearest one it takes.
 i64 decimal_text(const u64 *x, i64 n, const Instruction &in, char *text) {
   u64 digits[kArrayWords];
-  u64 cut[kMaxDecimalPrecision + 1];
+  u64 cut[kMaxBufferedPrecision + 1];
   i64 m = n;
-  if (n < 1 || n > kMaxDecimalPrecision) {
-    m = n < 1 ? 1 : kMaxDecimalPrecision;
+  if (n < 1 || n > kMaxBufferedPrecision) {
+    m = n < 1 ? 1 : kMaxBufferedPrecision;
     cut[0] = x[0];
     const i64 kept = n < 1 ? 0 : m;  // x's mantissa words that the copy keeps
     std::copy_n(x + 1, kept, cut + 1);

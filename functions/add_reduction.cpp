@@ -1,6 +1,7 @@
 // Argument reduction by a multiple of ln 2 (the exponential) or of pi/2 (sine
-// and cosine), at a working precision wide enough for the cancellation, and
-// the integer part it needs.
+// and cosine), at a working precision wide enough for the cancellation (at
+// most the constants' kMaxConstantPrecision words), and the integer part it
+// needs.
 #include "conversion/constants.h"
 #include "functions/func_common.h"
 #include "lumval.h"
@@ -85,7 +86,7 @@ extern "C" int64_t morvel_modf(const uint64_t *x, uint64_t *dst, uint64_t *out, 
 extern "C" int64_t morvel_add_reduction(const uint64_t *x, int64_t mode, uint64_t *dst, int64_t n, int64_t *k) {
   n = outer_int(n);
   mode = outer_int(mode);
-  if (n < 1 || n > kReductionWords) return 0;
+  if (n < 1 || n > kMaxConstantPrecision) return 0;
   const u64 *P = mode == 2 ? tables::morvel_ln2 : tables::piq;
   const u64 ew = x[0];
 
@@ -95,15 +96,15 @@ extern "C" int64_t morvel_add_reduction(const uint64_t *x, int64_t mode, uint64_
     return 0;
   }
 
-  u64 B[kReductionWords + 1];
-  u64 Q[kReductionWords + 1];
+  u64 B[kMaxConstantPrecision + 1];
+  u64 Q[kMaxConstantPrecision + 1];
   auto widen = [&](i64 M) {
     words::copy(B, x, n + 1);
     words::fill(B + n + 1, M - n, 0);
   };
 
   if (ew == kHalfExp) {  // P <= x < 1: one subtraction
-    const i64 M = 2 * n + 1 < kReductionWords ? 2 * n + 1 : kReductionWords;
+    const i64 M = 2 * n + 1 < kMaxConstantPrecision ? 2 * n + 1 : kMaxConstantPrecision;
     widen(M);
     morvel_float_sub(B, B, mode == 2 ? tables::morvel_ln2 : tables::pih, M);
     words::copy(dst, B, n + 1);
@@ -113,7 +114,7 @@ extern "C" int64_t morvel_add_reduction(const uint64_t *x, int64_t mode, uint64_
 
   const i64 E = unbiased(ew);
   i64 M = E < 64 * n + 1 ? 2 * n + 1 : n + (E + 1 + 63) / 64;
-  if (M > kReductionWords) M = kReductionWords;
+  if (M > kMaxConstantPrecision) M = kMaxConstantPrecision;
   widen(M);
 
   i64 j;

@@ -2,7 +2,9 @@
 // refused argument, as status-returning checks: each function calls its test
 // before writing its message and exiting, and a caller that must not end the
 // process (a MATLAB gateway) calls the same test to refuse the argument
-// first. Internal to the library.
+// first. The functions' other bounds, their precisions (1 ..
+// kMaxBufferedPrecision) and the reciprocal table's kReciprocalRows rows, are
+// the library's limits, included here. Internal to the library.
 #pragma once
 
 #include <algorithm>
@@ -11,12 +13,7 @@
 #include "kernels/settings/flavour.h"
 #include "kernels/settings/limits.h"
 
-namespace lumval::precheck {
-
-// The series functions (exp, log, sin, cos, atan, asin, pow) work up to this
-// precision: their fixed-point arrays of n+2 words live on the stack. Outside
-// 1 .. this value they write nothing.
-inline constexpr std::int64_t kMaxSeriesPrecision = lumval::kMaxSeriesPrecision;
+namespace lumval::domain_checks {
 
 // morvel_float_sqrt refuses a number whose sign bit is set: every negative
 // number, -infinity and -0.
@@ -72,4 +69,4 @@ constexpr bool pow_long_domain_error(const std::uint64_t *x, std::int64_t e) {
   return (x[0] << 1) == 0 && outer_int(e) <= 0;
 }
 
-}  // namespace lumval::precheck
+}  // namespace lumval::domain_checks

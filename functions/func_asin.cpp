@@ -38,7 +38,7 @@ bool settled(const u64 *nw, const u64 *old, i64 m) {
 
 extern "C" uint64_t morvel_float_asin(uint64_t *r, const uint64_t *x, int64_t n, uint64_t *work) {
   n = outer_int(n);
-  if (n < 1 || n > kMaxPrecision) return 0;
+  if (n < 1 || n > kMaxBufferedPrecision) return 0;
   const i64 m = n + 1, slot = n + 2;
   words::fill(work, 5 * slot, 0);
   u64 *X = work, *S = work + slot, *T = work + 2 * slot, *V = work + 3 * slot, *U = work + 4 * slot;
@@ -50,7 +50,7 @@ extern "C" uint64_t morvel_float_asin(uint64_t *r, const uint64_t *x, int64_t n,
     words::fill(r + 1, n, 0);
     return 0;
   }
-  if (precheck::asin_domain_error(x, n)) {
+  if (domain_checks::asin_domain_error(x, n)) {
     std::fputs("asin : domain error.\n", stderr);
     std::exit(1);
   }

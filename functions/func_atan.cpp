@@ -53,8 +53,8 @@ constexpr u64 kFlagNegative = 1, kFlagReciprocal = 2, kFlagHalf = 4, kFlagQuarte
 
 extern "C" int64_t morvel_atan_arg_reduction(uint64_t *y, int64_t m) {
   m = outer_int(m);
-  if (m < 1 || m > kMaxArrayWords - 1) return 0;
-  u64 c[kMaxArrayWords];
+  if (m < 1 || m > kArrayWords - 1) return 0;
+  u64 c[kArrayWords];
   words::fill(c, m + 1, 0);
   u64 flags = 0;
   if (y[0] & kSign) {
@@ -83,7 +83,7 @@ extern "C" int64_t morvel_atan_arg_reduction(uint64_t *y, int64_t m) {
 
 extern "C" void morvel_atan_horner(const uint64_t *y, uint64_t *dst, uint64_t *table, int64_t m) {
   m = outer_int(m);
-  if (m < 1 || m > kMaxArrayWords - 1) return;
+  if (m < 1 || m > kArrayWords - 1) return;
   const i64 e = unbiased(y[0]);
   if (e <= -32 * m - 2) {  // atan y = y to the last word
     words::copy(dst, y, m + 1);
@@ -101,7 +101,7 @@ extern "C" void morvel_atan_horner(const uint64_t *y, uint64_t *dst, uint64_t *t
 
 extern "C" void morvel_atan_recover(uint64_t *p, int64_t flags, int64_t m) {
   m = outer_int(m);
-  if (m < 1 || m > kMaxArrayWords - 1) return;
+  if (m < 1 || m > kArrayWords - 1) return;
   const u64 f = static_cast<u64>(flags);
   if (f & kFlagQuarterDown) morvel_float_sub(p, tables::atan_q, p, m);
   if (f & kFlagQuarterUp) morvel_float_add(p, tables::atan_q, p, m);
@@ -112,7 +112,7 @@ extern "C" void morvel_atan_recover(uint64_t *p, int64_t flags, int64_t m) {
 
 extern "C" uint64_t morvel_float_atan(uint64_t *r, const uint64_t *x, int64_t n, uint64_t *work, uint64_t *table) {
   n = outer_int(n);
-  if (n < 1 || n > kMaxPrecision) return 0;
+  if (n < 1 || n > kMaxBufferedPrecision) return 0;
   const i64 m = n + 1;
   words::fill(work, 2 * n + 4, 0);
   if (is_zero(x[0])) {

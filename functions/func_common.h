@@ -1,23 +1,15 @@
-// Shared pieces of the elementary functions: their precision limits, the few
-// word loops they run on fixed-point arrays and numbers. Internal to the
-// library.
+// Shared pieces of the elementary functions: the few word loops they run on
+// fixed-point arrays and numbers. Internal to the library.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 
-#include "functions/domain_checks.h"
+#include "kernels/settings/limits.h"
 #include "kernels/words/primitives.h"
 #include "kernels/words/scalar.h"
 
 namespace lumval::func {
-
-// The series functions keep fixed-point arrays of n+2 words on the stack.
-inline constexpr i64 kMaxPrecision = precheck::kMaxSeriesPrecision;
-inline constexpr i64 kMaxArrayWords = kMaxPrecision + 2;
-// Mantissa words of the constants that the argument reduction reads: the
-// widest working precision of the reduction.
-inline constexpr i64 kReductionWords = kMaxConstantPrecision;
 
 // Exponent words of one and two.
 inline constexpr u64 kOne = kBias;

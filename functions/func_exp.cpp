@@ -18,7 +18,7 @@ constexpr u64 kHugeExp = kBias + 59;
 // e^x = 1 + x(1 + x/2 (1 + x/3 (...))), the terms 0 .. K.
 extern "C" void morvel_array_exp(const uint64_t *x, uint64_t *dst, int64_t m) {
   m = outer_int(m);
-  if (m < 1 || m > kMaxArrayWords - 1) return;
+  if (m < 1 || m > kArrayWords - 1) return;
   const i64 w = m + 1;
   const i64 E = unbiased(x[0]);
   if (E < -64 * m - 2) {
@@ -26,7 +26,7 @@ extern "C" void morvel_array_exp(const uint64_t *x, uint64_t *dst, int64_t m) {
     return;
   }
   const i64 K = morvel_taylor_tranc_exp(m, E);
-  u64 t[kMaxArrayWords];
+  u64 t[kArrayWords];
   morvel_lumval_to_array(x, E, t, w);
   set_array_one(dst, w);
   horner_exp(dst, t, K, w);
@@ -40,7 +40,7 @@ extern "C" void morvel_array_exp(const uint64_t *x, uint64_t *dst, int64_t m) {
 
 extern "C" uint64_t morvel_float_exp(uint64_t *r, const uint64_t *x, int64_t n, uint64_t *work) {
   n = outer_int(n);
-  if (n < 1 || n > kMaxPrecision) return 0;
+  if (n < 1 || n > kMaxBufferedPrecision) return 0;
   words::fill(work, 2 * n + 4, 0);
   const u64 ew = x[0];
   if (is_zero(ew)) {

@@ -14,7 +14,7 @@ extern "C" uint64_t morvel_float_fmod(uint64_t *r, const uint64_t *x, const uint
   n = outer_int(n);
   if (n < 1) return 0;
   words::fill(work, n + 1, 0);
-  if (precheck::fmod_domain_error(y)) {
+  if (domain_checks::fmod_domain_error(y)) {
     std::fputs("fmod: domain error\n", stderr);
     std::exit(1);
   }

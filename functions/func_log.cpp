@@ -19,7 +19,7 @@ using namespace lumval::func;
 
 extern "C" void morvel_load_ln2(uint64_t word, uint64_t *dst, int64_t m) {
   m = outer_int(m);
-  if (m < 1 || m > kMaxArrayWords - 1) return;
+  if (m < 1 || m > kArrayWords - 1) return;
   const i64 e = unbiased(word);
   if (e == 0) {
     dst[0] = 0;
@@ -40,7 +40,7 @@ extern "C" void morvel_load_ln2(uint64_t word, uint64_t *dst, int64_t m) {
 
 extern "C" void morvel_array_log(const uint64_t *y, uint64_t *dst, uint64_t *table, int64_t m) {
   m = outer_int(m);
-  if (m < 1 || m > kMaxArrayWords - 1) return;
+  if (m < 1 || m > kArrayWords - 1) return;
   const i64 e = unbiased(y[0]);
   if (0.8774437510817346 - 32.0 * static_cast<double>(m) >= static_cast<double>(e)) {
     dst[0] = y[0] + 1;  // 2y: the series adds nothing
@@ -55,10 +55,10 @@ extern "C" void morvel_array_log(const uint64_t *y, uint64_t *dst, uint64_t *tab
 
 extern "C" uint64_t morvel_float_log(uint64_t *r, const uint64_t *x, int64_t n, uint64_t *work, uint64_t *table) {
   n = outer_int(n);
-  if (n < 1 || n > kMaxPrecision) return 0;
+  if (n < 1 || n > kMaxBufferedPrecision) return 0;
   const i64 m = n + 1;
   words::fill(work, 3 * n + 6, 0);
-  if (precheck::log_domain_error(x)) {
+  if (domain_checks::log_domain_error(x)) {
     std::fputs("log : domain error\n", stderr);
     std::exit(1);
   }

@@ -19,7 +19,7 @@ using namespace lumval::func;
 extern "C" uint64_t morvel_float_pow(uint64_t *r, const uint64_t *x, const uint64_t *y, int64_t n, uint64_t *work,
                                      uint64_t *table) {
   n = outer_int(n);
-  if (n < 1 || n > kMaxPrecision) return 0;
+  if (n < 1 || n > kMaxBufferedPrecision) return 0;
   words::fill(work, 2 * n + 4, 0);
   if (is_zero(x[0])) {
     if (is_zero(y[0]) || (y[0] & kSign)) {
@@ -38,7 +38,7 @@ extern "C" uint64_t morvel_float_pow(uint64_t *r, const uint64_t *x, const uint6
     morvel_float_mul(r, r, y, n);
     return morvel_float_exp(r, r, n, work);
   }
-  if (precheck::pow_domain_error(x, y, n)) {
+  if (domain_checks::pow_domain_error(x, y, n)) {
     std::fputs("pow : domain error, base is negative.\n", stderr);
     std::exit(1);
   }

@@ -23,7 +23,7 @@ extern "C" uint64_t morvel_float_pow_long(uint64_t *r, const uint64_t *x, int64_
   if (n < 1) return 0;
   const i64 m = n + 1;
   words::fill(work, 2 * n + 4, 0);
-  if (precheck::pow_long_domain_error(x, e)) {
+  if (domain_checks::pow_long_domain_error(x, e)) {
     std::fputs("pow : domain error\n", stderr);
     std::exit(1);
   }

@@ -94,7 +94,7 @@ extern "C" uint64_t morvel_float_sqrt(uint64_t *r, const uint64_t *x, int64_t n,
   words::fill(work, 4 * s, 0);
   u64 *A = work, *Y = work + s, *Z = work + 2 * s, *C = work + 3 * s;
   const u64 ew = x[0];
-  if (precheck::sqrt_domain_error(x)) domain_error(ew);
+  if (domain_checks::sqrt_domain_error(x)) domain_error(ew);
   if (ew == kExpMask) {
     r[0] = kExpMask;
     words::fill(r + 1, n, 0);

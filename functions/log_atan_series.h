@@ -18,13 +18,11 @@
 
 namespace lumval::func {
 
-inline constexpr i64 kReciprocalRows = 500;  // row 499 is never stored
-
 // Row k-1 (the coefficient 1/(2k-1)) of an initialised table of rows of w
 // words when it is stored, else nullptr. A row other than row 0 is empty
 // while its word 1 is zero.
 inline const u64 *stored_row(const u64 *table, i64 k, i64 w) {
-  if (k >= kReciprocalRows) return nullptr;
+  if (k >= kReciprocalRows) return nullptr;  // beyond the table, or its last row, never stored
   const u64 *row = table + (k - 1) * w;
   return k == 1 || row[1] != 0 ? row : nullptr;
 }
@@ -34,7 +32,7 @@ inline const u64 *stored_row(const u64 *table, i64 k, i64 w) {
 template <bool Add>
 inline void reciprocal_series(u64 *dst, const u64 *y, i64 e, i64 K, u64 *table, i64 m) {
   const i64 w = m + 1;
-  u64 t[kMaxArrayWords];
+  u64 t[kArrayWords];
   morvel_lumval_to_array(y, e, dst, w);
   morvel_array_mul(t, dst, dst, w);  // y^2
   words::fill(dst, w, 0);

@@ -29,12 +29,12 @@ extern "C" void morvel_invadd(uint64_t *p, int64_t k, uint64_t *table, int64_t s
   k = outer_int(k);
   sign = outer_int(sign);
   w = outer_int(w);
-  if (w < 1 || w > kMaxArrayWords || k < 1) return;
+  if (w < 1 || w > kArrayWords || k < 1) return;
   if (table[0] == 0) {
     set_array_one(table, w);
     words::fill(table + w, (kReciprocalRows - 1) * w, 0);
   }
-  u64 local[kMaxArrayWords];
+  u64 local[kArrayWords];
   const u64 *R;
   if (k >= kReciprocalRows) {
     reciprocal(local, table, 2 * static_cast<u64>(k) - 1, w);  // exact for every k below 2^63

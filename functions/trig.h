@@ -14,8 +14,11 @@ inline constexpr u64 kTrigHugeExp = kBias + 65536;
 // number with m mantissa words.
 void trig_series(const u64 *y, u64 *dst, i64 m, int odd);
 
-// Copies |x| (n words) into work words 0 .. n (word n+1 zero), reduces it by
-// pi/2 at n+1 words into work words n+2 .. 2n+3 and returns the quadrant.
-int trig_reduce(u64 *work, const u64 *x, i64 n);
+// r = sin x (cosine false) or cos x at precision n, computed at n+1 words in
+// the work array (2n+4 words) and truncated; returns the guard word, the
+// dropped word n+1. |x| is reduced by pi/2 and the quadrant picks the sine or
+// cosine series of the reduced argument and the sign. The body of
+// morvel_float_sin and morvel_float_cos.
+u64 sin_or_cos(u64 *r, const u64 *x, i64 n, u64 *work, bool cosine);
 
 }  // namespace lumval::func

@@ -6,15 +6,12 @@
 // library's own status-returning domain test.
 #pragma once
 
+#include <algorithm>
+
 #include "functions/domain_checks.h"
-#include "kernels/words/primitives.h"
 #include "mex/gateway.h"
 
 namespace lumval::mex {
-
-// The series functions keep fixed-point arrays of n+2 words on the stack, at
-// most kArrayWords; every function gateway takes their range.
-inline constexpr uint64_t max_function_precision = lumval::precheck::kMaxSeriesPrecision;
 
 // A function gateway's arguments: r = f(x) or f(x, y) at precision n.
 struct FunctionArguments {
@@ -42,7 +39,7 @@ struct FunctionShape {
 inline int64_t misplaced_table_row(const uint64_t *table, uint64_t n) {
   if (table[0] == 0) return -1;  // not yet initialised: the library clears it
   const uint64_t w = n + 2;
-  if (table[0] != 1 || words::any_nonzero(table + 1, static_cast<int64_t>(w) - 1)) return 0;
+  if (table[0] != 1 || std::any_of(table + 1, table + w, [](uint64_t word) { return word != 0; })) return 0;
   for (uint64_t i = 1; i < static_cast<uint64_t>(kReciprocalStoredRows); ++i) {
     const uint64_t *row = table + i * w;
     if (row[0] != 0 || (row[1] != 0 && row[1] != UINT64_MAX / (2 * i + 1))) return static_cast<int64_t>(i);
@@ -55,7 +52,7 @@ inline FunctionArguments function_arguments(const Frame &f, const FunctionShape 
   const char *names = s.y ? "r, x, y, n, work, table" : s.table ? "r, x, n, work, table" : "r, x, n, work";
   f.need_arguments(s.table ? at_table + 1 : at_work + 1, names);
   FunctionArguments a{};
-  a.n = f.precision(at_n, "n", 2, max_function_precision);
+  a.n = f.precision(at_n, "n", 2, kMaxBufferedPrecision);
   a.r = f.number(0, "r", a.n);
   a.x = f.number(1, "x", a.n);
   if (s.y) a.y = f.number(2, "y", a.n);

@@ -39,15 +39,12 @@
 
 namespace lumval::mex {
 
-// 64 KiB: the text argument of etolv and ctolv (at most 65535 characters and
-// the NUL), and the output of the two formatters.
-inline constexpr size_t text_buffer_bytes = stack::text_buffer;
-
-// The conversions and the expression evaluator keep precision-sized buffers
-// of 1024 words on the stack.
-inline constexpr uint64_t max_buffered_precision = kMaxConversionPrecision;
-// The constant tables hold 1025 words.
-inline constexpr uint64_t max_constant_precision = kMaxConstantPrecision;
+// The library's limits (kernels/settings/limits.h, through the readers'
+// status interface) bound the gateways' arguments: the text buffer of
+// kTextBytes (the text argument of etolv and ctolv, at most kMaxTextLength
+// characters and the NUL, and the output of the two formatters), the
+// conversions' precisions up to kMaxBufferedPrecision and the constants' up to
+// kMaxConstantPrecision.
 
 // The largest size, element count or word count of a vector or matrix
 // gateway: their counters are signed 32-bit.
@@ -363,14 +360,14 @@ struct Frame {
     if (!mxIsChar(arg(i))) fail("class", "argument %d (%s) must be a char array", i + 1, name);
   }
 
-  // Copies a text argument into the buffer of text_buffer_bytes: refused
-  // (length) when it has more than 65535 characters or does not fit. Returns
+  // Copies a text argument into a buffer of kTextBytes: refused (length) when
+  // it has more than kMaxTextLength characters or does not fit. Returns
   // its number of characters (a NUL among them ends the text in the buffer).
   size_t copy_text(int i, const char *name, char *buffer) const {
     const size_t characters = mxGetNumberOfElements(arg(i));
-    length(characters < text_buffer_bytes && api::get_string(arg(i), buffer, text_buffer_bytes) == 0,
-           "argument %d (%s) must be a text of at most %zu characters, got %zu", i + 1, name, text_buffer_bytes - 1,
-           characters);
+    length(characters <= static_cast<size_t>(kMaxTextLength) && api::get_string(arg(i), buffer, kTextBytes) == 0,
+           "argument %d (%s) must be a text of at most %zu characters, got %zu", i + 1, name,
+           static_cast<size_t>(kMaxTextLength), characters);
     return characters;
   }
 };
@@ -422,13 +419,13 @@ inline void format_gateway(const char *gateway, bool scientific, Formatter forma
     f.fail("control", "argument 1 (control) must give a digit-array length (bits 0 to 15) of at least 1");
   uint64_t *d = f.storage(1, "d", length, "the digit-array length of the control word");
   const uint64_t bytes = formatted_bytes(scientific, places, e10);
-  f.length(bytes <= text_buffer_bytes,
+  f.length(bytes <= static_cast<uint64_t>(kTextBytes),
            "arguments 1 and 3 (control, e): %llu decimal places with the decimal exponent %lld need "
            "a text of up to %llu bytes; the limit is %llu",
            static_cast<unsigned long long>(places), static_cast<long long>(e10), static_cast<unsigned long long>(bytes),
-           static_cast<unsigned long long>(text_buffer_bytes));
-  static_assert(stack::fits(stack::text_buffer + stack::formatter));
-  char text[text_buffer_bytes];
+           static_cast<unsigned long long>(kTextBytes));
+  static_assert(stack::fits(kTextBytes + stack::formatter));
+  char text[kTextBytes];
   std::memset(text, 0, sizeof text);
   formatter(control, d, e10, text);
   plhs[0] = mxCreateString(text);

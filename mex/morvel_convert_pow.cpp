@@ -11,7 +11,7 @@ LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mx
   using namespace lumval::mex;
   const Frame f{"morvel_convert_pow", nlhs, nrhs, prhs};
   f.need_arguments(4, "x, e, d, n");
-  const uint64_t n = f.precision(3, "n", 1, max_buffered_precision, stack::decimal);
+  const uint64_t n = f.precision(3, "n", 1, lumval::kMaxBufferedPrecision, stack::decimal);
   const uint64_t *x = f.number(0, "x", n);
   int64_t *e = reinterpret_cast<int64_t *>(f.integer_words(1, "e", 1, "one word"));
   uint64_t *d = f.storage(2, "d", n + 2, "n+2");

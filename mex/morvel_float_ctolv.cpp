@@ -7,9 +7,9 @@ LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mx
   const Frame f{"morvel_float_ctolv", nlhs, nrhs, prhs};
   f.need_arguments(3, "name, z, n");
   f.text(0, "name");
-  const uint64_t n = f.precision(2, "n", 0, max_constant_precision);
+  const uint64_t n = f.precision(2, "n", 0, lumval::kMaxConstantPrecision);
   uint64_t *z = f.number(1, "z", n);
-  char text[text_buffer_bytes];
+  char text[lumval::kTextBytes];
   const size_t characters = f.copy_text(0, "name", text);
   // compared whole: a name followed by a NUL and more is no name
   if (!lumval::detail::is_constant_name(text, characters))

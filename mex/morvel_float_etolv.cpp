@@ -32,9 +32,9 @@ LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mx
   const Frame f{"morvel_float_etolv", nlhs, nrhs, prhs};
   f.need_arguments(3, "expression, z, n");
   f.text(0, "expression");
-  const uint64_t n = f.precision(2, "n", 1, max_buffered_precision);
+  const uint64_t n = f.precision(2, "n", 1, lumval::kMaxBufferedPrecision);
   uint64_t *z = f.number(1, "z", n);
-  char text[text_buffer_bytes];
+  char text[lumval::kTextBytes];
   const size_t characters = f.copy_text(0, "expression", text);
   const size_t length = std::strlen(text);
   if (length < characters)

@@ -8,6 +8,6 @@ LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mx
   using namespace lumval::mex;
   const Frame f{"morvel_float_log", nlhs, nrhs, prhs};
   const FunctionArguments a = function_arguments(f, {.y = false, .table = true, .work_per_n = 3, .work_extra = 6});
-  f.domain(!lumval::precheck::log_domain_error(a.x), "argument 2 (x) must be positive for the logarithm");
+  f.domain(!lumval::domain_checks::log_domain_error(a.x), "argument 2 (x) must be positive for the logarithm");
   morvel_float_log(a.r, a.x, outer_precision(a.n), a.work, a.table);
 }

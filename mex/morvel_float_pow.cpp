@@ -12,8 +12,8 @@ LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mx
   // The exponent is read again after r is written; for a negative base, so
   // is the base.
   f.apart(0, "r", 2, "y");
-  if (lumval::precheck::negative_base(a.x)) f.apart(0, "r", 1, "x");
-  f.domain(!lumval::precheck::pow_domain_error(a.x, a.y, static_cast<int64_t>(a.n)),
+  if (lumval::domain_checks::negative_base(a.x)) f.apart(0, "r", 1, "x");
+  f.domain(!lumval::domain_checks::pow_domain_error(a.x, a.y, static_cast<int64_t>(a.n)),
            "argument 3 (y) must be an integer when argument 2 (x) is negative");
   morvel_float_pow(a.r, a.x, a.y, outer_precision(a.n), a.work, a.table);
 }

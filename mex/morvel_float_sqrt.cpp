@@ -6,6 +6,7 @@ LUMVAL_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mx
   using namespace lumval::mex;
   const Frame f{"morvel_float_sqrt", nlhs, nrhs, prhs};
   const FunctionArguments a = function_arguments(f, {.y = false, .table = false, .work_per_n = 4, .work_extra = 8});
-  f.domain(!lumval::precheck::sqrt_domain_error(a.x), "argument 2 (x) must not be negative or -0 for the square root");
+  f.domain(!lumval::domain_checks::sqrt_domain_error(a.x),
+           "argument 2 (x) must not be negative or -0 for the square root");
   morvel_float_sqrt(a.r, a.x, outer_precision(a.n), a.work);
 }

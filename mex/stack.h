@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "kernels/settings/limits.h"
 #include "lumval.h"
 
 namespace lumval::mex::stack {
@@ -24,15 +25,13 @@ inline constexpr uint64_t budget = uint64_t{1} << 20;
 // buffers and scratch counted below.
 inline constexpr uint64_t call_frames = 8 * 1024;
 
-// The text buffer of the text and format gateways.
-inline constexpr uint64_t text_buffer = 0x10000;
-
-// Past this, counts of words are not precisions any storage can hold.
-inline constexpr uint64_t huge_words = uint64_t{1} << 57;
+// Counts of words from LUMVAL_STACK_HUGE_WORDS on are not precisions any
+// storage can hold: their figures are UINT64_MAX.
+inline bool huge(uint64_t n) { return n >= static_cast<uint64_t>(LUMVAL_STACK_HUGE_WORDS); }
 
 // A library figure for a precision given as a count.
 inline uint64_t at(uint64_t (*figure)(int64_t), uint64_t n) {
-  return n >= huge_words ? UINT64_MAX : figure(static_cast<int64_t>(n));
+  return huge(n) ? UINT64_MAX : figure(static_cast<int64_t>(n));
 }
 
 // A product of numbers (morvel_float_mul) or of fixed-point arrays of n words
@@ -43,7 +42,7 @@ inline uint64_t product(uint64_t n) { return at(lumval_stack_product, n); }
 inline uint64_t quotient(uint64_t n) { return at(lumval_stack_quotient, n); }
 
 // The square root (morvel_float_sqrt): fixed-point products of n+1 words.
-inline uint64_t square_root(uint64_t n) { return n >= huge_words ? UINT64_MAX : product(n + 1); }
+inline uint64_t square_root(uint64_t n) { return huge(n) ? UINT64_MAX : product(n + 1); }
 
 // Either of the two, for gateways that multiply and divide.
 inline uint64_t arithmetic(uint64_t n) { return at(lumval_stack_arithmetic, n); }
@@ -61,8 +60,8 @@ inline constexpr uint64_t formatter = LUMVAL_STACK_FORMAT;
 inline uint64_t expression(uint64_t n, uint64_t frames) {
   const uint64_t d = decimal(n), a = arithmetic(n);
   const uint64_t leaf = d > a ? d : a;
-  if (frames >= huge_words || leaf == UINT64_MAX) return UINT64_MAX;
-  return text_buffer + frames + leaf;
+  if (huge(frames) || leaf == UINT64_MAX) return UINT64_MAX;
+  return kTextBytes + frames + leaf;
 }
 
 // Whether a call whose library scratch and gateway buffers take `bytes`

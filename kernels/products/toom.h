@@ -352,7 +352,7 @@ void toom4(u64 *ws, const u64 *x, const u64 *y, i64 s) {
 // weighted 2^(-e (r-1-i)) rather than 2^(e i). The values at +a and -a of a
 // pair turn in one pass into twice the even and twice the odd part of the
 // product polynomial there, and the plan's steps (derived and checked by
-// tools/gen_toom_steps.py) solve those rows for the coefficients. The rows
+// tools/generators/gen_toom_steps.py) solve those rows for the coefficients. The rows
 // may go below zero on the way: they are held modulo B^(2k+2) as two's
 // complement values, which every step keeps exact (the divisions are exact
 // modulo B^(2k+2), the shifts carry the sign), and never exceed 2^126 times

@@ -1,6 +1,6 @@
 // The interpolation steps of Toom-6 and Toom-8 (toom.h): written by
-// tools/gen_toom_steps.py, which derives them from the points and checks
-// them. Do not edit.
+// tools/generators/gen_toom_steps.py, which derives them from the points
+// and checks them. Do not edit.
 #pragma once
 
 #include <cstdint>

@@ -49,11 +49,14 @@ inline constexpr int kEngineMaxLevels = 32;
 
 // ---- the conversions ---------------------------------------------------------
 
-// Working fixed-point arrays of the conversions: n + 2 words for precision n.
+// Working fixed-point arrays of the conversions and the series functions:
+// n + 2 words for precision n, on the stack.
 inline constexpr std::int64_t kArrayWords = 1024;
 
-// Largest precision the conversions compute at.
-inline constexpr std::int64_t kMaxConversionPrecision = kArrayWords - 2;
+// Largest precision of the routines that keep those arrays: the conversions,
+// the decimal output and the series functions (exp, log, sin, cos, atan,
+// asin, pow). Outside 1 .. this value the series functions write nothing.
+inline constexpr std::int64_t kMaxBufferedPrecision = kArrayWords - 2;
 
 // Zero words that the series products read after an array's last word.
 inline constexpr std::int64_t kSeriesPad = 4;
@@ -61,28 +64,26 @@ inline constexpr std::int64_t kSeriesPad = 4;
 // Words of each constant table (exponent or integer word and 1024 more).
 inline constexpr int kTableWords = 1025;
 
-// Largest precision a constant is read at: the table's mantissa words.
+// Largest precision a constant is read at: the table's mantissa words; also
+// the widest working precision of the argument reduction, which reads them.
 inline constexpr std::int64_t kMaxConstantPrecision = kTableWords - 1;
 
 // Parentheses of an expression nest at most this deep.
 inline constexpr int kMaxExpressionDepth = 200;
 
-// Digits of a decimal literal kept after its leading zeros; further digits
-// are counted but lie below every precision.
-inline constexpr std::int64_t kDigitCapacity = 65535;
-
-// Text buffers of the decimal output, in bytes; a text argument holds at
-// most kTextBytes - 1 characters before its NUL.
+// Text buffers, in bytes: the decimal output's, the gateways' text argument.
 inline constexpr std::int64_t kTextBytes = 65536;
+
+// Characters a text buffer holds before its NUL: a text argument, a token of
+// an expression (an unknown constant's name is shown up to this length), the
+// digits of a decimal literal kept after its leading zeros (further digits
+// are counted but lie below every precision).
+inline constexpr std::int64_t kMaxTextLength = kTextBytes - 1;
 
 // Decimal places a format word asks for: a 16-bit field.
 inline constexpr std::int64_t kMaxDecimalPlaces = 0xFFFF;
 
 // ---- the elementary functions ------------------------------------------------
-
-// The series functions (exp, log, sin, cos, atan, asin, pow) keep fixed-point
-// arrays of n + 2 words on the stack, as the conversions do.
-inline constexpr std::int64_t kMaxSeriesPrecision = kArrayWords - 2;
 
 // Rows of the reciprocal table 1/(2i+1) of the logarithm and arctangent
 // series, and the rows of it filled in advance (the last one stays zero).

@@ -41,9 +41,9 @@ Words fixed_form(const Compute &f) {
   mpz_t z;
   mpz_init(z);
   mpfr_get_z(z, r, MPFR_RNDZ);
-  Words w(tables::kWords, 0);
+  Words w(lumval::kTableWords, 0);
   size_t count = 0;
-  Words tmp(tables::kWords, 0);
+  Words tmp(lumval::kTableWords, 0);
   mpz_export(tmp.data(), &count, 1, sizeof(uint64_t), 0, 0, z);
   mpz_clear(z);
   EXPECT_LE(count, static_cast<size_t>(kKept + 1));
@@ -51,7 +51,7 @@ Words fixed_form(const Compute &f) {
   return w;
 }
 
-Words words_of(const uint64_t *t) { return Words(t, t + tables::kWords); }
+Words words_of(const uint64_t *t) { return Words(t, t + lumval::kTableWords); }
 
 void pi_over(mpfr_ptr r, unsigned long d) {
   mpfr_const_pi(r, MPFR_RNDZ);
@@ -102,7 +102,7 @@ TEST(ConstantTables, EveryWordIsTheTruncatedValue) {
   for (const Case &c : cases) {
     const Words want = c.fixed ? fixed_form(c.f) : number_form(c.f);
     const Words got = words_of(c.table);
-    for (int64_t i = 0; i < tables::kWords; ++i) {
+    for (int64_t i = 0; i < lumval::kTableWords; ++i) {
       ASSERT_EQ(got[i], want[i]) << c.name << " word " << i;
     }
   }
@@ -112,7 +112,7 @@ TEST(ConstantTables, GammaCarriesItsOneDifferentWord) {
   widen_mpfr_range();
   const Words want = number_form([](mpfr_ptr r) { mpfr_const_euler(r, MPFR_RNDZ); });
   const Words got = words_of(tables::gamma);
-  for (int64_t i = 0; i < tables::kWords; ++i) {
+  for (int64_t i = 0; i < lumval::kTableWords; ++i) {
     if (i == 1023) continue;
     ASSERT_EQ(got[i], want[i]) << "gamma word " << i;
   }
@@ -133,7 +133,7 @@ TEST(Ctolv, EveryNameSelectsItsTable) {
       {"G", tables::gamma},        {"g", tables::gamma},
   };
   for (const Case &c : cases) {
-    Words d(tables::kWords + 1, kJunk);
+    Words d(lumval::kTableWords + 1, kJunk);
     morvel_float_ctolv(c.name, d.data(), 1024);
     EXPECT_EQ(d.back(), kJunk) << c.name;
     d.pop_back();
@@ -170,8 +170,8 @@ TEST(Ctolv, PrecisionDecidesHowManyWords) {
 TEST(Ctolv, PrecisionBeyondTheTableContinuesWithZeros) {
   Words d(1200, kJunk);
   morvel_float_ctolv("ln10", d.data(), 1100);
-  for (int64_t i = 0; i < tables::kWords; ++i) ASSERT_EQ(d[i], tables::ln10[i]) << i;
-  for (int64_t i = tables::kWords; i <= 1100; ++i) ASSERT_EQ(d[i], 0u) << i;
+  for (int64_t i = 0; i < lumval::kTableWords; ++i) ASSERT_EQ(d[i], tables::ln10[i]) << i;
+  for (int64_t i = lumval::kTableWords; i <= 1100; ++i) ASSERT_EQ(d[i], 0u) << i;
   EXPECT_EQ(d[1101], kJunk);
 }
 

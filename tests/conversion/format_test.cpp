@@ -351,8 +351,8 @@ TEST(FixedFormat, Layouts) {
 // The digit buffer of the fixed text: the largest request it holds, including
 // a carry that gains an integer digit, and the cut text beyond it.
 TEST(FixedFormat, LongTexts) {
+  using lumval::kTextBytes;
   using lumval::detail::kFixedCutDigits;
-  using lumval::detail::kFixedDigitBuffer;
   const int64_t words = 3500;  // about 67000 nines before the expansion changes
   Words nines(static_cast<size_t>(words), kOnes);
   nines[0] = 9;
@@ -372,16 +372,13 @@ TEST(FixedFormat, LongTexts) {
     }
   } cases[] = {
       // p + E10 + 2 = 65536: collected whole, rounded, the carry adds a digit
-      {0, kFixedDigitBuffer - 2, 0, {{'1', 1}, {'0', 1}, {'.', 1}, {'0', kFixedDigitBuffer - 2}}},
-      {kNeg, 4, kFixedDigitBuffer - 6, {{'-', 1}, {'1', 1}, {'0', kFixedDigitBuffer - 5}, {'.', 1}, {'0', 4}}},
+      {0, kTextBytes - 2, 0, {{'1', 1}, {'0', 1}, {'.', 1}, {'0', kTextBytes - 2}}},
+      {kNeg, 4, kTextBytes - 6, {{'-', 1}, {'1', 1}, {'0', kTextBytes - 5}, {'.', 1}, {'0', 4}}},
       {0, 0, kFixedCutDigits - 1, {{'1', 1}, {'0', kFixedCutDigits}}},
       // one more: cut after kFixedCutDigits digits, not rounded
-      {0, kFixedDigitBuffer - 1, 0, {{'9', 1}, {'.', 1}, {'9', kFixedCutDigits - 1}}},
-      {kTrim, kFixedDigitBuffer - 1, 0, {{'9', 1}, {'.', 1}, {'9', kFixedCutDigits - 1}}},
-      {0,
-       10,
-       kFixedDigitBuffer - 6,
-       {{'9', kFixedDigitBuffer - 5}, {'.', 1}, {'9', kFixedCutDigits - kFixedDigitBuffer + 5}}},
+      {0, kTextBytes - 1, 0, {{'9', 1}, {'.', 1}, {'9', kFixedCutDigits - 1}}},
+      {kTrim, kTextBytes - 1, 0, {{'9', 1}, {'.', 1}, {'9', kFixedCutDigits - 1}}},
+      {0, 10, kTextBytes - 6, {{'9', kTextBytes - 5}, {'.', 1}, {'9', kFixedCutDigits - kTextBytes + 5}}},
       // integer part longer than the cut: its first digits, no point
       {kNeg, 2, 100000, {{'-', 1}, {'9', kFixedCutDigits}}},
       {kTrim, 65535, INT64_MAX, {{'9', kFixedCutDigits}}},

@@ -162,7 +162,7 @@ TEST(Fmod, ShortDivisorsGiveTheExactRemainder) {
 TEST(Fmod, ZeroDivisorEndsTheProcess) {
   for (uint64_t zero : {uint64_t{0}, kSign}) {
     const Words y = num(2, zero, {1, 2});
-    EXPECT_TRUE(lumval::precheck::fmod_domain_error(y.data()));
+    EXPECT_TRUE(lumval::domain_checks::fmod_domain_error(y.data()));
     expect_domain_error(
         [&] {
           Words r(3);
@@ -170,8 +170,8 @@ TEST(Fmod, ZeroDivisorEndsTheProcess) {
         },
         "fmod: domain error\n", hex(y));
   }
-  EXPECT_FALSE(lumval::precheck::fmod_domain_error(num(2, 1).data()));
-  EXPECT_FALSE(lumval::precheck::fmod_domain_error(num(2, kSign | kInf).data()));
+  EXPECT_FALSE(lumval::domain_checks::fmod_domain_error(num(2, 1).data()));
+  EXPECT_FALSE(lumval::domain_checks::fmod_domain_error(num(2, kSign | kInf).data()));
 }
 
 }  // namespace

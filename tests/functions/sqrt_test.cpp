@@ -203,7 +203,7 @@ TEST(Sqrt, NegativeArgumentsEndTheProcess) {
       {kSign | (kBias - 1), "bffffffffffffffe\n"}, {kSign, "8000000000000000\n"}, {kSign | kInf, "ffffffffffffffff\n"}};
   for (const Case &c : cases) {
     const Words x = num(2, c.exp_word, {5});
-    EXPECT_TRUE(lumval::precheck::sqrt_domain_error(x.data()));
+    EXPECT_TRUE(lumval::domain_checks::sqrt_domain_error(x.data()));
     expect_domain_error(
         [&] {
           Words r(3, 0x11);
@@ -211,8 +211,8 @@ TEST(Sqrt, NegativeArgumentsEndTheProcess) {
         },
         "sqrt : domain error\n", hex(x), c.out);
   }
-  EXPECT_FALSE(lumval::precheck::sqrt_domain_error(num(2, 0).data()));
-  EXPECT_FALSE(lumval::precheck::sqrt_domain_error(num(2, kInf).data()));
+  EXPECT_FALSE(lumval::domain_checks::sqrt_domain_error(num(2, 0).data()));
+  EXPECT_FALSE(lumval::domain_checks::sqrt_domain_error(num(2, kInf).data()));
 }
 
 }  // namespace

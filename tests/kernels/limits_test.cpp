@@ -15,8 +15,8 @@ TEST(Limits, PublicFiguresFollowTheLibrarysLimits) {
   EXPECT_EQ(h - lumval_stack_product(kHighHalfMaxWords - 1), 8u);
   EXPECT_NE(lumval_stack_product(kHighHalfMaxWords + 1) - h, 8u);
   // the conversions stop at their largest precision
-  EXPECT_EQ(lumval_stack_decimal(kMaxConversionPrecision + 1), lumval_stack_decimal(kMaxConversionPrecision));
-  EXPECT_LT(lumval_stack_decimal(kMaxConversionPrecision - 2), lumval_stack_decimal(kMaxConversionPrecision));
+  EXPECT_EQ(lumval_stack_decimal(kMaxBufferedPrecision + 1), lumval_stack_decimal(kMaxBufferedPrecision));
+  EXPECT_LT(lumval_stack_decimal(kMaxBufferedPrecision - 2), lumval_stack_decimal(kMaxBufferedPrecision));
   // the expression reader's nesting limit
   const int64_t n = 4;
   EXPECT_EQ(lumval_stack_expression(n, kMaxExpressionDepth + 1), lumval_stack_expression(n, kMaxExpressionDepth));

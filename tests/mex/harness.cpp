@@ -1,20 +1,11 @@
 #include "tests/mex/harness.h"
 
 #include <gtest/gtest.h>
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <dlfcn.h>
-
-#include "tests/support/stack_use.h"
-#endif
 
 #include <cstring>
 #include <functional>
-#include <map>
-
-#ifndef LUMVAL_MEX_DIR
-#error "LUMVAL_MEX_DIR must name the directory of the plug-ins"
+#if !defined(_WIN32)
+#include "tests/support/stack_use.h"
 #endif
 
 namespace mextest {
@@ -52,52 +43,10 @@ std::string chars(const mxArray *a) {
   return s;
 }
 
-#if defined(_WIN32)
-
-// Windows: LoadLibrary, as MATLAB loads a .mexw64; the loader binds its
-// imports from lumval.dll, libmx.dll and libmex.dll beside this program.
-std::string plugin_path(const std::string &gateway) { return std::string(LUMVAL_MEX_DIR) + "/" + gateway + ".mexw64"; }
-
-namespace {
-
-void *load(const std::string &path) { return LoadLibraryA(path.c_str()); }
-std::string load_error() { return "error " + std::to_string(GetLastError()); }
-void *symbol(void *handle, const char *name) {
-  return reinterpret_cast<void *>(GetProcAddress(static_cast<HMODULE>(handle), name));
-}
-
-}  // namespace
-
-#else
-
-std::string plugin_path(const std::string &gateway) { return std::string(LUMVAL_MEX_DIR) + "/" + gateway + ".mexa64"; }
-
-namespace {
-
-void *load(const std::string &path) { return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); }
-std::string load_error() { return dlerror(); }
-void *symbol(void *handle, const char *name) { return dlsym(handle, name); }
-
-}  // namespace
-
-#endif
-
 const Plugin &plugin(const std::string &gateway) {
-  static std::map<std::string, Plugin> loaded;
-  auto it = loaded.find(gateway);
-  if (it != loaded.end()) return it->second;
-  // MATLAB has its libraries loaded before any plug-in: so has this process.
-  if (mxhost_mat_present() != 1) ADD_FAILURE() << "libmat stand-in not loaded";
-  Plugin p;
-  p.handle = load(plugin_path(gateway));
-  if (p.handle == nullptr) {
-    ADD_FAILURE() << "cannot load " << gateway << ": " << load_error();
-    static const Plugin none;
-    return none;
-  }
-  p.entry = reinterpret_cast<mxhost_gateway>(symbol(p.handle, "mexFunction"));
-  p.api_version = reinterpret_cast<void (*)(uint32_t *, uint32_t *)>(symbol(p.handle, "mexfilerequiredapiversion"));
-  return loaded.emplace(gateway, p).first->second;
+  const Plugin &p = mexhost::plugin(gateway);
+  if (p.handle == nullptr) ADD_FAILURE() << p.error;
+  return p;
 }
 
 Result call(const std::string &gateway, int nlhs, std::initializer_list<const mxArray *> args) {

@@ -1,5 +1,5 @@
-// The MEX host harness: loads a gateway plug-in as MATLAB does (dlopen on
-// Linux, LoadLibrary on Windows), builds argument arrays in our libmx
+// The MEX host harness: loads a gateway plug-in with the host's loader
+// (mexhost/loader.h, as MATLAB does), builds argument arrays in our libmx
 // stand-in, calls mexFunction through libmex (which turns a MATLAB error into
 // a status) and reads the results.
 #pragma once
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "mexhost/loader.h"
 #include "mexhost/mxhost.h"
 #if defined(_WIN32)
 #include "tests/support/words.h"  // no MPFR for the Windows build of the tests
@@ -45,15 +46,9 @@ inline Words read(const Array &a) { return read(a.get()); }
 // The characters of a char array.
 std::string chars(const mxArray *a);
 
-std::string plugin_path(const std::string &gateway);
-
-struct Plugin {
-  void *handle = nullptr;
-  mxhost_gateway entry = nullptr;
-  void (*api_version)(uint32_t *, uint32_t *) = nullptr;
-};
-// Loads the plug-in once (dlopen with RTLD_NOW | RTLD_LOCAL, or LoadLibrary);
-// fails the test if it cannot be loaded.
+using mexhost::Plugin;
+using mexhost::plugin_path;
+// The loader's plug-in; fails the test if it cannot be loaded.
 const Plugin &plugin(const std::string &gateway);
 
 struct Result {

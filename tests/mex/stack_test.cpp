@@ -113,7 +113,7 @@ TEST(Stack, HeaviestCallsFitTheBudget) {
       {"convert_pow", "morvel_convert_pow",
        [] { return args(number(1022, 0x3FFFFFFFFFFFFFFFull + 100000), zeros(1), zeros(1024), dbl(1022)); },
        stack::decimal(1022)},
-      {"ctolv", "morvel_float_ctolv", [] { return args(text("pi"), zeros(1025), dbl(1024)); }, stack::text_buffer},
+      {"ctolv", "morvel_float_ctolv", [] { return args(text("pi"), zeros(1025), dbl(1024)); }, lumval::kTextBytes},
   };
   for (const Case &c : cases) {
     const Measured m = measure(c.gateway, c.arguments());
@@ -129,7 +129,7 @@ TEST(Stack, HeaviestCallsFitTheBudget) {
     size_t bytes = 0;
     Result r = call_measured(gateway, 1, {control.get(), d.get(), e.get()}, &bytes);
     EXPECT_EQ(r.status, 0) << gateway << ": " << r.message;
-    EXPECT_LE(bytes, stack::text_buffer + stack::formatter + stack::call_frames) << gateway;
+    EXPECT_LE(bytes, lumval::kTextBytes + stack::formatter + stack::call_frames) << gateway;
   }
   // One step beyond: refused.
   {

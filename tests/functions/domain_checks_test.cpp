@@ -1,17 +1,18 @@
 // The domain tests that the gateways ask before calling a function agree with
 // the function itself: refused exactly when the call would end the process.
+#include "functions/domain_checks.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <functional>
 
-#include "functions/domain_checks.h"
 #include "lumval.h"
 #include "tests/support/child.h"
 #include "tests/support/oracle.h"
 
 using namespace lvtest;
-using namespace lumval::precheck;
+using namespace lumval::domain_checks;
 
 namespace {
 
@@ -50,7 +51,7 @@ Case asin_case(const Words &x) {
           }};
 }
 
-TEST(Precheck, RefusesExactlyWhatEndsTheProcess) {
+TEST(DomainChecks, RefusesExactlyWhatEndsTheProcess) {
   const Words zero = num(n, 0), minus_zero = num(n, kSign), one = num(n, kBias), minus_one = num(n, kSign | kBias);
   const Words inf = num(n, kInf), minus_inf = num(n, kSign | kInf), half = num(n, kBias - 1);
   const Words tiny = num(n, 1), minus_two = num(n, kSign | (kBias + 1));

@@ -2,8 +2,8 @@
 """Writes kernels/products/toom_steps.h: the interpolation of Toom-6 and Toom-8, as a
 list of exact operations on the point values, derived from the points.
 
-    python3 tools/gen_toom_steps.py           # rewrite the file
-    python3 tools/gen_toom_steps.py --check   # exit 1 when it is stale
+    python3 tools/generators/gen_toom_steps.py           # rewrite the file
+    python3 tools/generators/gen_toom_steps.py --check   # exit 1 when it is stale
 
 Toom-r splits each operand into r pieces and the product polynomial has
 N = 2r - 1 coefficients w0 .. w(N-1). Besides 0 and infinity (w0 and w(N-1)
@@ -36,7 +36,7 @@ import sys
 from math import gcd
 from pathlib import Path
 
-OUT = Path(__file__).resolve().parent.parent / "kernels" / "products" / "toom_steps.h"
+OUT = Path(__file__).resolve().parents[2] / "kernels" / "products" / "toom_steps.h"
 
 # r: (exponents of the pairs, exponents tried for the single point)
 PLANS = {6: ([0, 1, -1, 2], [-2, 3, -3]), 8: ([0, 1, -1, 2, -2, 3], [-3, 4, -4])}
@@ -201,8 +201,8 @@ def simulate(r, pairs, single, steps, where):
 def render():
     out = [
         "// The interpolation steps of Toom-6 and Toom-8 (toom.h): written by",
-        "// tools/gen_toom_steps.py, which derives them from the points and checks",
-        "// them. Do not edit.",
+        "// tools/generators/gen_toom_steps.py, which derives them from the points",
+        "// and checks them. Do not edit.",
         "#pragma once",
         "",
         "#include <cstdint>",
