@@ -96,7 +96,7 @@ TEST(Atolv, OverflowAndUnderflow) {
       {"-1e1389000000000000000", minf},
       {"1e-1389000000000000000", pzero},  // a tiny literal: a zero of its sign
       {"-1e-1389000000000000000", mzero},
-      {"1e5000000000000000000", pinf},  // N log2 10 no longer fits 64 bits
+      {"1e5000000000000000000", pinf},  // N log2 10 beyond 64 bits
       {"-1e-5000000000000000000", mzero},
       {"1e9223372036854775807", pinf},
       {"1e9223372036854775808", pinf},  // beyond the signed 64-bit range
