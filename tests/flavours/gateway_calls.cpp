@@ -72,11 +72,7 @@ Array numbers(lvtest::Rng &rng, size_t count, int64_t w, int64_t lo = -3, int64_
   return words(all);
 }
 
-Array number(const char *text, int64_t n) {
-  Words x(static_cast<size_t>(n + 1));
-  morvel_float_atolv(text, x.data(), n);
-  return words(x);
-}
+Array number(const char *text, int64_t n) { return words(lvtest::from_text(text, n)); }
 
 Array d(double v) { return dbl(v); }
 
@@ -171,15 +167,7 @@ void matrix_gateways(lvtest::Rng &rng) {
 // The factorisations beyond the square random matrices above: tall, wide,
 // single-row and single-column shapes, the option flags, no right-hand side,
 // and exact matrices with zero pivots, dependent columns and zero columns.
-Array values(const std::vector<double> &v, int64_t w) {
-  Words all;
-  for (double x : v) {
-    Words one(static_cast<size_t>(w + 1));
-    morvel_float_dtolv(x, one.data(), w);
-    all.insert(all.end(), one.begin(), one.end());
-  }
-  return words(all);
-}
+Array values(const std::vector<double> &v, int64_t w) { return words(lvtest::run_of(v, w)); }
 
 void factorisations(lvtest::Rng &rng) {
   using Shape = std::pair<size_t, size_t>;

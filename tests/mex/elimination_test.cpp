@@ -96,17 +96,12 @@ TEST(Elimination, InverseOfTwoByTwo) {
   EXPECT_EQ(hex(number_at(r.M, 1, w)), hex(run_of({4}, w)));
   EXPECT_TRUE(all_clear(num(r.M, 4, w), w));
   EXPECT_NEAR(value(r.M, 5, w), 2.0 / 3.0, 1e-15);
-  const double expected[] = {-2, 1, 1.5, -0.5};
+  const char *expected[] = {"-2", "1", "1.5", "-0.5"};
   const int64_t right[] = {2, 3, 6, 7};
   for (int k = 0; k < 4; ++k) {
     // Within a few units of the last word, below a double's resolution.
-    EXPECT_EQ(value(r.M, right[k], w), expected[k]) << k;
-    lvtest::Mp x(lvtest::bits(w)), e(lvtest::bits(w));
-    lvtest::to_mpfr(x, num(r.M, right[k], w), w);
-    mpfr_set_d(e, expected[k], MPFR_RNDN);
-    mpfr_sub(x, x, e, MPFR_RNDN);
-    mpfr_mul_2si(x, x, 64 * w, MPFR_RNDN);
-    EXPECT_LE(std::fabs(mpfr_get_d(x, MPFR_RNDN)), 8.0) << k;
+    EXPECT_EQ(value(r.M, right[k], w), std::stod(expected[k])) << k;
+    EXPECT_LE(units_from(num(r.M, right[k], w), expected[k], w), 8.0) << k;
   }
 }
 

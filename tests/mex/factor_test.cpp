@@ -55,34 +55,6 @@ SvdResult svd(const Words &A, int64_t m, int64_t n, int64_t w, double want_u = 1
   return out;
 }
 
-// |x - expected| in units of x's precision relative to 1, via MPFR; the
-// expected value a decimal text or [-][k/]sqrt5.
-double units_from(const uint64_t *x, const std::string &expected, int64_t w) {
-  lvtest::Mp a(lvtest::bits(w) + 64), e(lvtest::bits(w) + 64);
-  lvtest::to_mpfr(a, x, w);
-  const size_t root = expected.find("sqrt5");
-  if (root == std::string::npos) {
-    mpfr_set_str(e, expected.c_str(), 10, MPFR_RNDN);
-  } else {
-    mpfr_set_ui(e, 5, MPFR_RNDN);
-    mpfr_sqrt(e, e, MPFR_RNDN);
-    const size_t slash = expected.find('/');
-    if (slash != std::string::npos)
-      mpfr_ui_div(e, std::stoul(expected.substr(expected[0] == '-', slash)), e, MPFR_RNDN);
-    if (expected[0] == '-') mpfr_neg(e, e, MPFR_RNDN);
-  }
-  mpfr_sub(a, a, e, MPFR_RNDN);
-  mpfr_mul_2si(a, a, 64 * w, MPFR_RNDN);
-  return std::fabs(mpfr_get_d(a, MPFR_RNDN));
-}
-
-// Every number of a run within `units` of the expected values.
-void expect_values(const Words &run, const std::vector<std::string> &expected, int64_t w, double units,
-                   const char *what) {
-  for (size_t k = 0; k < expected.size(); ++k)
-    EXPECT_LE(units_from(num(run, static_cast<int64_t>(k), w), expected[k], w), units) << what << " " << k;
-}
-
 // ---- QR ---------------------------------------------------------------------------
 
 TEST(Qr, WorkedCases) {

@@ -19,6 +19,7 @@
 
 namespace linalg {
 
+using lvtest::run_of;
 using lvtest::Words;
 using namespace mextest;
 
@@ -29,13 +30,6 @@ inline uint64_t *num(Words &run, int64_t i, int64_t w) { return run.data() + i *
 inline const uint64_t *num(const Words &run, int64_t i, int64_t w) { return run.data() + i * (w + 1); }
 inline Words number_at(const Words &run, int64_t i, int64_t w) { return Words(num(run, i, w), num(run, i, w) + w + 1); }
 inline double value(const Words &run, int64_t i, int64_t w) { return morvel_float_lvtod(num(run, i, w)); }
-
-// Doubles as numbers of precision w, back to back (exact).
-inline Words run_of(const std::vector<double> &v, int64_t w) {
-  Words r(v.size() * (w + 1));
-  for (size_t i = 0; i < v.size(); ++i) morvel_float_dtolv(v[i], num(r, static_cast<int64_t>(i), w), w);
-  return r;
-}
 
 // count numbers in [-1, 1] with full random mantissas; `boost` is added to
 // the diagonal of a rows x cols matrix (diagonally dominant, well conditioned).
@@ -226,6 +220,34 @@ inline double max_abs(const MpMat &a) {
   for (int64_t i = 0; i < a.rows; ++i)
     for (int64_t j = 0; j < a.cols; ++j) worst = std::max(worst, std::fabs(mpfr_get_d(a(i, j), MPFR_RNDN)));
   return worst;
+}
+
+// |x - expected| in units of x's precision relative to 1, via MPFR; the
+// expected value a decimal text or [-][k/]sqrt5.
+inline double units_from(const uint64_t *x, const std::string &expected, int64_t w) {
+  lvtest::Mp a(lvtest::bits(w) + 64), e(lvtest::bits(w) + 64);
+  lvtest::to_mpfr(a, x, w);
+  const size_t root = expected.find("sqrt5");
+  if (root == std::string::npos) {
+    mpfr_set_str(e, expected.c_str(), 10, MPFR_RNDN);
+  } else {
+    mpfr_set_ui(e, 5, MPFR_RNDN);
+    mpfr_sqrt(e, e, MPFR_RNDN);
+    const size_t slash = expected.find('/');
+    if (slash != std::string::npos)
+      mpfr_ui_div(e, std::stoul(expected.substr(expected[0] == '-', slash)), e, MPFR_RNDN);
+    if (expected[0] == '-') mpfr_neg(e, e, MPFR_RNDN);
+  }
+  mpfr_sub(a, a, e, MPFR_RNDN);
+  mpfr_mul_2si(a, a, 64 * w, MPFR_RNDN);
+  return std::fabs(mpfr_get_d(a, MPFR_RNDN));
+}
+
+// Every number of a run within `units` of the expected values.
+inline void expect_values(const Words &run, const std::vector<std::string> &expected, int64_t w, double units,
+                          const char *what) {
+  for (size_t k = 0; k < expected.size(); ++k)
+    EXPECT_LE(units_from(num(run, static_cast<int64_t>(k), w), expected[k], w), units) << what << " " << k;
 }
 
 }  // namespace linalg
