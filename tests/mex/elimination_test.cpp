@@ -173,38 +173,37 @@ TEST(Elimination, EmptyMatrixTouchesNothing) {
 TEST(Elimination, ResidualsAgainstMpfr) {
   lvtest::Rng rng(8);
   double worst = 0;
-  for (int64_t w : {1, 2, 4})
-    for (int64_t n : {1, 2, 5, 8})
-      for (Kind kind : {Kind::random, Kind::dominant, Kind::graded, Kind::hilbert, Kind::dependent}) {
-        SCOPED_TRACE(std::string(kind_name(kind)) + " n=" + std::to_string(n) + " w=" + std::to_string(w));
-        const int64_t r = 3;
-        const Words A = test_matrix(rng, kind, n, n, w), B = random_matrix(rng, n, r, w);
-        Words identity(n * n * (w + 1));
-        for (int64_t i = 0; i < n; ++i) num(identity, i * n + i, w)[0] = kOne;
-        const Solved inverse = inv(augmented(A, n, n, w), n, w), solved = gauss(augmented(A, n, r, w, B), n, r, w);
-        EXPECT_EQ(hex(inverse.M), hex(gauss(augmented(A, n, n, w, identity), n, n, w).M));
-        for (int64_t i = 1; i < n; ++i)
-          for (int64_t j = 0; j < i; ++j) EXPECT_TRUE(all_clear(num(solved.M, i * (n + r) + j, w), w)) << i << j;
-        const mpfr_prec_t prec = oracle_bits(w);
-        MpMat a(n, n, prec), x(n, n, prec), ax(n, n, prec), id(n, n, prec);
-        load(a, A, w);
-        load(x, inverse.M, w, 2 * n, n);
-        multiply(ax, a, false, x, false);
-        set_identity(id);
-        const double inverse_units = inf_norm_units(ax, id, w) / (inf_norm(a) * inf_norm(x));
-        MpMat xs(n, r, prec), axs(n, r, prec), b(n, r, prec);
-        load(xs, solved.M, w, n + r, n);
-        load(b, B, w);
-        multiply(axs, a, false, xs, false);
-        const double solve_units = inf_norm_units(axs, b, w) / (inf_norm(a) * inf_norm(xs));
-        EXPECT_LE(inverse_units, static_cast<double>(n));
-        EXPECT_LE(solve_units, static_cast<double>(n));
-        if (kind == Kind::dominant) {
-          EXPECT_LE(max_diff_units(ax, id, w), 2.0 * n);
-          EXPECT_LE(max_diff_units(axs, b, w), 2.0 * n);
-        }
-        worst = std::max({worst, inverse_units / n, solve_units / n});
-      }
+  const auto check = [&](const Words &A, int64_t n, int64_t, int64_t w, Kind kind) {
+    const int64_t r = 3;
+    const Words B = random_matrix(rng, n, r, w);
+    Words identity(n * n * (w + 1));
+    for (int64_t i = 0; i < n; ++i) num(identity, i * n + i, w)[0] = kOne;
+    const Solved inverse = inv(augmented(A, n, n, w), n, w), solved = gauss(augmented(A, n, r, w, B), n, r, w);
+    EXPECT_EQ(hex(inverse.M), hex(gauss(augmented(A, n, n, w, identity), n, n, w).M));
+    for (int64_t i = 1; i < n; ++i)
+      for (int64_t j = 0; j < i; ++j) EXPECT_TRUE(all_clear(num(solved.M, i * (n + r) + j, w), w)) << i << j;
+    const mpfr_prec_t prec = oracle_bits(w);
+    MpMat a(n, n, prec), x(n, n, prec), ax(n, n, prec), id(n, n, prec);
+    load(a, A, w);
+    load(x, inverse.M, w, 2 * n, n);
+    multiply(ax, a, false, x, false);
+    set_identity(id);
+    const double inverse_units = inf_norm_units(ax, id, w) / (inf_norm(a) * inf_norm(x));
+    MpMat xs(n, r, prec), axs(n, r, prec), b(n, r, prec);
+    load(xs, solved.M, w, n + r, n);
+    load(b, B, w);
+    multiply(axs, a, false, xs, false);
+    const double solve_units = inf_norm_units(axs, b, w) / (inf_norm(a) * inf_norm(xs));
+    EXPECT_LE(inverse_units, static_cast<double>(n));
+    EXPECT_LE(solve_units, static_cast<double>(n));
+    if (kind == Kind::dominant) {
+      EXPECT_LE(max_diff_units(ax, id, w), 2.0 * n);
+      EXPECT_LE(max_diff_units(axs, b, w), 2.0 * n);
+    }
+    worst = std::max({worst, inverse_units / n, solve_units / n});
+  };
+  for_each_matrix(rng, {{1, 1}, {2, 2}, {5, 5}, {8, 8}},
+                  {Kind::random, Kind::dominant, Kind::graded, Kind::hilbert, Kind::dependent}, check);
   std::printf("|A X - B| / (|A| |X|): at most %.3f n units\n", worst);
 }
 
@@ -293,47 +292,41 @@ TEST(Lu, ShapesAndEmptyMatrices) {
 // and for random entries within 2k units element by element.
 TEST(Lu, FactorsAgainstMpfr) {
   lvtest::Rng rng(88);
-  struct Shape {
-    int64_t m, n;
-  };
   double worst = 0;
-  for (int64_t w : {1, 2, 4})
-    for (const Shape sh : {Shape{8, 8}, Shape{5, 3}, Shape{3, 5}, Shape{1, 3}, Shape{3, 1}, Shape{1, 1}})
-      for (Kind kind : {Kind::random, Kind::graded, Kind::hilbert, Kind::dependent}) {
-        const int64_t m = sh.m, n = sh.n, k = std::min(m, n);
-        SCOPED_TRACE(std::string(kind_name(kind)) + " " + std::to_string(m) + "x" + std::to_string(n) +
-                     " w=" + std::to_string(w));
-        const Words A = test_matrix(rng, kind, m, n, w);
-        const Factored f = lu(A, m, n, w);
-        std::vector<int64_t> sorted = f.piv;
-        std::sort(sorted.begin(), sorted.end());
-        for (int64_t i = 0; i < m; ++i) ASSERT_EQ(sorted[i], i) << "not a permutation";
-        const mpfr_prec_t prec = oracle_bits(w);
-        MpMat l(m, k, prec), u(k, n, prec), lu_(m, n, prec), pa(m, n, prec), l_abs(m, k, prec), u_abs(k, n, prec),
-            bound(m, n, prec);
-        for (int64_t i = 0; i < m; ++i)
-          for (int64_t j = 0; j < n; ++j) {
-            lvtest::to_mpfr(pa(i, j), num(A, f.piv[i] * n + j, w), w);
-            if (i > j && j < k) {
-              lvtest::to_mpfr(l(i, j), num(f.A, i * n + j, w), w);
-              EXPECT_LE(mpfr_cmpabs_ui(l(i, j), 1), 0) << i << "," << j;
-            }
-            if (i == j) mpfr_set_ui(l(i, j), 1, MPFR_RNDN);
-            if (i <= j && i < k) lvtest::to_mpfr(u(i, j), num(f.A, i * n + j, w), w);
-          }
-        multiply(lu_, l, false, u, false);
-        for (int64_t i = 0; i < m; ++i)
-          for (int64_t j = 0; j < k; ++j) mpfr_abs(l_abs(i, j), l(i, j), MPFR_RNDN);
-        for (int64_t i = 0; i < k; ++i)
-          for (int64_t j = 0; j < n; ++j) mpfr_abs(u_abs(i, j), u(i, j), MPFR_RNDN);
-        multiply(bound, l_abs, false, u_abs, false);
-        const double units = max_diff_units(lu_, pa, w) / max_abs(bound);
-        EXPECT_LE(units, static_cast<double>(k));
-        if (kind == Kind::random) {
-          EXPECT_LE(max_diff_units(lu_, pa, w), 2.0 * k);
+  const auto check = [&](const Words &A, int64_t m, int64_t n, int64_t w, Kind kind) {
+    const int64_t k = std::min(m, n);
+    const Factored f = lu(A, m, n, w);
+    std::vector<int64_t> sorted = f.piv;
+    std::sort(sorted.begin(), sorted.end());
+    for (int64_t i = 0; i < m; ++i) ASSERT_EQ(sorted[i], i) << "not a permutation";
+    const mpfr_prec_t prec = oracle_bits(w);
+    MpMat l(m, k, prec), u(k, n, prec), lu_(m, n, prec), pa(m, n, prec), l_abs(m, k, prec), u_abs(k, n, prec),
+        bound(m, n, prec);
+    for (int64_t i = 0; i < m; ++i)
+      for (int64_t j = 0; j < n; ++j) {
+        lvtest::to_mpfr(pa(i, j), num(A, f.piv[i] * n + j, w), w);
+        if (i > j && j < k) {
+          lvtest::to_mpfr(l(i, j), num(f.A, i * n + j, w), w);
+          EXPECT_LE(mpfr_cmpabs_ui(l(i, j), 1), 0) << i << "," << j;
         }
-        worst = std::max(worst, units / k);
+        if (i == j) mpfr_set_ui(l(i, j), 1, MPFR_RNDN);
+        if (i <= j && i < k) lvtest::to_mpfr(u(i, j), num(f.A, i * n + j, w), w);
       }
+    multiply(lu_, l, false, u, false);
+    for (int64_t i = 0; i < m; ++i)
+      for (int64_t j = 0; j < k; ++j) mpfr_abs(l_abs(i, j), l(i, j), MPFR_RNDN);
+    for (int64_t i = 0; i < k; ++i)
+      for (int64_t j = 0; j < n; ++j) mpfr_abs(u_abs(i, j), u(i, j), MPFR_RNDN);
+    multiply(bound, l_abs, false, u_abs, false);
+    const double units = max_diff_units(lu_, pa, w) / max_abs(bound);
+    EXPECT_LE(units, static_cast<double>(k));
+    if (kind == Kind::random) {
+      EXPECT_LE(max_diff_units(lu_, pa, w), 2.0 * k);
+    }
+    worst = std::max(worst, units / k);
+  };
+  for_each_matrix(rng, {{8, 8}, {5, 3}, {3, 5}, {1, 3}, {3, 1}, {1, 1}},
+                  {Kind::random, Kind::graded, Kind::hilbert, Kind::dependent}, check);
   std::printf("|P A - L U| / |L| |U|: at most %.3f k units\n", worst);
 }
 
@@ -384,56 +377,53 @@ TEST(Det, SingularStepClearsEveryWordAndLeavesA) {
 TEST(Det, AgainstMpfr) {
   lvtest::Rng rng(888);
   double worst = 0;
-  for (int64_t w : {1, 2, 4})
-    for (int64_t n : {1, 2, 5, 8})
-      for (Kind kind : {Kind::random, Kind::dominant, Kind::graded}) {
-        SCOPED_TRACE(std::string(kind_name(kind)) + " n=" + std::to_string(n) + " w=" + std::to_string(w));
-        const Words A = test_matrix(rng, kind, n, n, w);
-        const Determinant got = det(A, n, w);
-        EXPECT_EQ(hex(got.A), hex(gauss(A, n, 0, w).M));
-        const mpfr_prec_t prec = oracle_bits(w);
-        MpMat a(n, n, prec);
-        load(a, A, w);
-        lvtest::Mp exact(prec), t(prec), d(prec), diagonal(prec);
-        mpfr_set_ui(exact, 1, MPFR_RNDN);
-        mpfr_set_ui(diagonal, 1, MPFR_RNDN);
-        for (int64_t k = 0; k < n; ++k) {
-          int64_t p = k;
-          for (int64_t j = k + 1; j < n; ++j)
-            if (mpfr_cmpabs(a(j, k), a(p, k)) > 0) p = j;
-          if (p != k) {
-            for (int64_t c = 0; c < n; ++c) mpfr_swap(a(k, c), a(p, c));
-            mpfr_neg(exact, exact, MPFR_RNDN);
-          }
-          for (int64_t j = k + 1; j < n; ++j) {
-            mpfr_div(t, a(j, k), a(k, k), MPFR_RNDN);
-            for (int64_t c = k; c < n; ++c) {
-              mpfr_mul(d, t, a(k, c), MPFR_RNDN);
-              mpfr_sub(a(j, c), a(j, c), d, MPFR_RNDN);
-            }
-          }
-          mpfr_mul(exact, exact, a(k, k), MPFR_RNDN);
-          lvtest::to_mpfr(t, num(got.A, k * n + k, w), w);
-          mpfr_mul(diagonal, diagonal, t, MPFR_RNDN);
-        }
-        lvtest::to_mpfr(d, got.d.data(), w);
-        // ||d| - |reference|| / |reference| in units of 2^(-64w)
-        const auto relative_units = [&](mpfr_srcptr reference) {
-          lvtest::Mp x(prec), y(prec);
-          mpfr_abs(x, d, MPFR_RNDN);
-          mpfr_abs(y, reference, MPFR_RNDN);
-          mpfr_sub(x, x, y, MPFR_RNDN);
-          mpfr_div(x, x, y, MPFR_RNDN);
-          mpfr_mul_2si(x, x, 64 * w, MPFR_RNDN);
-          return std::fabs(mpfr_get_d(x, MPFR_RNDN));
-        };
-        EXPECT_LE(relative_units(diagonal), static_cast<double>(n));
-        if (kind != Kind::dominant) continue;
-        EXPECT_EQ(mpfr_signbit(d), mpfr_signbit(exact));
-        const double units = relative_units(exact);
-        EXPECT_LE(units, 4.0 * n);
-        worst = std::max(worst, units / n);
+  const auto check = [&](const Words &A, int64_t n, int64_t, int64_t w, Kind kind) {
+    const Determinant got = det(A, n, w);
+    EXPECT_EQ(hex(got.A), hex(gauss(A, n, 0, w).M));
+    const mpfr_prec_t prec = oracle_bits(w);
+    MpMat a(n, n, prec);
+    load(a, A, w);
+    lvtest::Mp exact(prec), t(prec), d(prec), diagonal(prec);
+    mpfr_set_ui(exact, 1, MPFR_RNDN);
+    mpfr_set_ui(diagonal, 1, MPFR_RNDN);
+    for (int64_t k = 0; k < n; ++k) {
+      int64_t p = k;
+      for (int64_t j = k + 1; j < n; ++j)
+        if (mpfr_cmpabs(a(j, k), a(p, k)) > 0) p = j;
+      if (p != k) {
+        for (int64_t c = 0; c < n; ++c) mpfr_swap(a(k, c), a(p, c));
+        mpfr_neg(exact, exact, MPFR_RNDN);
       }
+      for (int64_t j = k + 1; j < n; ++j) {
+        mpfr_div(t, a(j, k), a(k, k), MPFR_RNDN);
+        for (int64_t c = k; c < n; ++c) {
+          mpfr_mul(d, t, a(k, c), MPFR_RNDN);
+          mpfr_sub(a(j, c), a(j, c), d, MPFR_RNDN);
+        }
+      }
+      mpfr_mul(exact, exact, a(k, k), MPFR_RNDN);
+      lvtest::to_mpfr(t, num(got.A, k * n + k, w), w);
+      mpfr_mul(diagonal, diagonal, t, MPFR_RNDN);
+    }
+    lvtest::to_mpfr(d, got.d.data(), w);
+    // ||d| - |reference|| / |reference| in units of 2^(-64w)
+    const auto relative_units = [&](mpfr_srcptr reference) {
+      lvtest::Mp x(prec), y(prec);
+      mpfr_abs(x, d, MPFR_RNDN);
+      mpfr_abs(y, reference, MPFR_RNDN);
+      mpfr_sub(x, x, y, MPFR_RNDN);
+      mpfr_div(x, x, y, MPFR_RNDN);
+      mpfr_mul_2si(x, x, 64 * w, MPFR_RNDN);
+      return std::fabs(mpfr_get_d(x, MPFR_RNDN));
+    };
+    EXPECT_LE(relative_units(diagonal), static_cast<double>(n));
+    if (kind != Kind::dominant) return;
+    EXPECT_EQ(mpfr_signbit(d), mpfr_signbit(exact));
+    const double units = relative_units(exact);
+    EXPECT_LE(units, 4.0 * n);
+    worst = std::max(worst, units / n);
+  };
+  for_each_matrix(rng, {{1, 1}, {2, 2}, {5, 5}, {8, 8}}, {Kind::random, Kind::dominant, Kind::graded}, check);
   std::printf("|det - exact| / |det|: at most %.3f N units\n", worst);
 }
 

@@ -124,35 +124,29 @@ TEST(Qr, EmptyMatrixWritesNothing) {
 // caller's array held, also where m < n leaves columns of it to be reflected.
 TEST(Qr, AgainstMpfr) {
   lvtest::Rng rng(1711);
-  struct Shape {
-    int64_t m, n;
-  };
   double worst_residual = 0, worst_orthogonality = 0;
-  for (int64_t w : {1, 2, 4})
-    for (const Shape sh : {Shape{7, 4}, Shape{5, 5}, Shape{3, 6}, Shape{4, 1}, Shape{2, 4}, Shape{1, 1}})
-      for (Kind kind : {Kind::random, Kind::graded, Kind::hilbert, Kind::dependent}) {
-        const int64_t m = sh.m, n = sh.n, mn = std::min(m, n);
-        SCOPED_TRACE(std::string(kind_name(kind)) + " " + std::to_string(m) + "x" + std::to_string(n) +
-                     " w=" + std::to_string(w));
-        const Words A = test_matrix(rng, kind, m, n, w);
-        const QrResult r = qr(A, m, n, w);
-        EXPECT_EQ(qr(A, m, n, w, 1, 1, read(marked(m * n * (w + 1)))).Q, r.Q);
-        for (int64_t i = 1; i < mn; ++i)
-          for (int64_t j = 0; j < i; ++j) EXPECT_TRUE(all_clear(num(r.R, i * n + j, w), w));
-        const mpfr_prec_t prec = oracle_bits(w);
-        MpMat a(m, n, prec), q(m, mn, prec), rr(mn, n, prec), qr_(m, n, prec), qtq(mn, mn, prec), id(mn, mn, prec);
-        load(a, A, w);
-        load(q, r.Q, w, n);
-        load(rr, r.R, w);
-        multiply(qr_, q, false, rr, false);
-        multiply(qtq, q, true, q, false);
-        set_identity(id);
-        const double residual = max_diff_units(qr_, a, w) / max_abs(a), orthogonality = max_diff_units(qtq, id, w);
-        EXPECT_LE(residual, 4.0 * n);
-        EXPECT_LE(orthogonality, 4.0 * m);
-        worst_residual = std::max(worst_residual, residual / n);
-        worst_orthogonality = std::max(worst_orthogonality, orthogonality / m);
-      }
+  const auto check = [&](const Words &A, int64_t m, int64_t n, int64_t w, Kind) {
+    const int64_t mn = std::min(m, n);
+    const QrResult r = qr(A, m, n, w);
+    EXPECT_EQ(qr(A, m, n, w, 1, 1, read(marked(m * n * (w + 1)))).Q, r.Q);
+    for (int64_t i = 1; i < mn; ++i)
+      for (int64_t j = 0; j < i; ++j) EXPECT_TRUE(all_clear(num(r.R, i * n + j, w), w));
+    const mpfr_prec_t prec = oracle_bits(w);
+    MpMat a(m, n, prec), q(m, mn, prec), rr(mn, n, prec), qr_(m, n, prec), qtq(mn, mn, prec), id(mn, mn, prec);
+    load(a, A, w);
+    load(q, r.Q, w, n);
+    load(rr, r.R, w);
+    multiply(qr_, q, false, rr, false);
+    multiply(qtq, q, true, q, false);
+    set_identity(id);
+    const double residual = max_diff_units(qr_, a, w) / max_abs(a), orthogonality = max_diff_units(qtq, id, w);
+    EXPECT_LE(residual, 4.0 * n);
+    EXPECT_LE(orthogonality, 4.0 * m);
+    worst_residual = std::max(worst_residual, residual / n);
+    worst_orthogonality = std::max(worst_orthogonality, orthogonality / m);
+  };
+  for_each_matrix(rng, {{7, 4}, {5, 5}, {3, 6}, {4, 1}, {2, 4}, {1, 1}},
+                  {Kind::random, Kind::graded, Kind::hilbert, Kind::dependent}, check);
   std::printf("QR: |A - QR| at most %.2f n units of max |A|, |Q'Q - I| at most %.2f m units\n", worst_residual,
               worst_orthogonality);
 }
@@ -321,56 +315,49 @@ void jacobi_singular_values(MpMat &sv, const Words &A, int64_t m, int64_t n, int
 // what the caller's U and V held. Measured at most 4k, 6k, 3k and 4k.
 TEST(Svd, AgainstMpfr) {
   lvtest::Rng rng(1714);
-  struct Shape {
-    int64_t m, n;
-  };
   double worst[4] = {0, 0, 0, 0};
-  for (int64_t w : {1, 2, 4})
-    for (const Shape sh : {Shape{7, 4}, Shape{5, 5}, Shape{3, 6}, Shape{5, 2}, Shape{2, 4}, Shape{1, 3}, Shape{1, 1}})
-      for (Kind kind : {Kind::random, Kind::graded, Kind::hilbert, Kind::dependent}) {
-        const int64_t m = sh.m, n = sh.n, mn = std::min(m, n), p = std::min(m + 1, n);
-        SCOPED_TRACE(std::string(kind_name(kind)) + " " + std::to_string(m) + "x" + std::to_string(n) +
-                     " w=" + std::to_string(w));
-        const Words A = test_matrix(rng, kind, m, n, w);
-        const SvdResult r = svd(A, m, n, w);
-        const SvdResult dirty =
-            svd(A, m, n, w, 1, 1,
-                {read(marked(m * mn * (w + 1))), read(marked(p * (w + 1))), read(marked(n * n * (w + 1)))});
-        EXPECT_EQ(dirty.U, r.U);
-        EXPECT_EQ(dirty.s, r.s);
-        EXPECT_EQ(dirty.V, r.V);
-        const mpfr_prec_t prec = oracle_bits(w);
-        MpMat s(p, 1, prec);
-        load(s, r.s, w);
-        for (int64_t k = 0; k < p; ++k) {
-          EXPECT_EQ(r.s[k * (w + 1)] & kSign, 0u) << k;
-          if (k > 0) {
-            EXPECT_LE(mpfr_cmp(s(k, 0), s(k - 1, 0)), 0) << k;
-          }
-        }
-        if (m < n) {
-          EXPECT_TRUE(all_clear(num(r.s, m, w), w));
-        }
-        // Against the oracle, in units of the largest value.
-        MpMat sv(mn, 1, prec), got(mn, 1, prec);
-        jacobi_singular_values(sv, A, m, n, w, prec);
-        for (int64_t k = 0; k < mn; ++k) mpfr_set(got(k, 0), s(k, 0), MPFR_RNDN);
-        const double values = max_diff_units(got, sv, w) / max_abs(sv);
-        const double k = static_cast<double>(std::max(m, n));
-        EXPECT_LE(values, 10 * k);
-        // A = U diag(s) V' over the first mn columns, U'U = I, V'V = I.
-        const auto [residual, v_orth] = svd_errors(A, m, n, w, r.U, r.s, r.V);
-        MpMat u(m, mn, prec), utu(mn, mn, prec), id_mn(mn, mn, prec);
-        load(u, r.U, w);
-        multiply(utu, u, true, u, false);
-        set_identity(id_mn);
-        const double u_orth = max_diff_units(utu, id_mn, w);
-        EXPECT_LE(residual, 10 * k);
-        EXPECT_LE(u_orth, 10 * k);
-        EXPECT_LE(v_orth, 10 * k);
-        const double seen[] = {values, residual, u_orth, v_orth};
-        for (int i = 0; i < 4; ++i) worst[i] = std::max(worst[i], seen[i] / k);
+  const auto check = [&](const Words &A, int64_t m, int64_t n, int64_t w, Kind) {
+    const int64_t mn = std::min(m, n), p = std::min(m + 1, n);
+    const SvdResult r = svd(A, m, n, w);
+    const SvdResult dirty = svd(
+        A, m, n, w, 1, 1, {read(marked(m * mn * (w + 1))), read(marked(p * (w + 1))), read(marked(n * n * (w + 1)))});
+    EXPECT_EQ(dirty.U, r.U);
+    EXPECT_EQ(dirty.s, r.s);
+    EXPECT_EQ(dirty.V, r.V);
+    const mpfr_prec_t prec = oracle_bits(w);
+    MpMat s(p, 1, prec);
+    load(s, r.s, w);
+    for (int64_t k = 0; k < p; ++k) {
+      EXPECT_EQ(r.s[k * (w + 1)] & kSign, 0u) << k;
+      if (k > 0) {
+        EXPECT_LE(mpfr_cmp(s(k, 0), s(k - 1, 0)), 0) << k;
       }
+    }
+    if (m < n) {
+      EXPECT_TRUE(all_clear(num(r.s, m, w), w));
+    }
+    // Against the oracle, in units of the largest value.
+    MpMat sv(mn, 1, prec), got(mn, 1, prec);
+    jacobi_singular_values(sv, A, m, n, w, prec);
+    for (int64_t k = 0; k < mn; ++k) mpfr_set(got(k, 0), s(k, 0), MPFR_RNDN);
+    const double values = max_diff_units(got, sv, w) / max_abs(sv);
+    const double k = static_cast<double>(std::max(m, n));
+    EXPECT_LE(values, 10 * k);
+    // A = U diag(s) V' over the first mn columns, U'U = I, V'V = I.
+    const auto [residual, v_orth] = svd_errors(A, m, n, w, r.U, r.s, r.V);
+    MpMat u(m, mn, prec), utu(mn, mn, prec), id_mn(mn, mn, prec);
+    load(u, r.U, w);
+    multiply(utu, u, true, u, false);
+    set_identity(id_mn);
+    const double u_orth = max_diff_units(utu, id_mn, w);
+    EXPECT_LE(residual, 10 * k);
+    EXPECT_LE(u_orth, 10 * k);
+    EXPECT_LE(v_orth, 10 * k);
+    const double seen[] = {values, residual, u_orth, v_orth};
+    for (int i = 0; i < 4; ++i) worst[i] = std::max(worst[i], seen[i] / k);
+  };
+  for_each_matrix(rng, {{7, 4}, {5, 5}, {3, 6}, {5, 2}, {2, 4}, {1, 3}, {1, 1}},
+                  {Kind::random, Kind::graded, Kind::hilbert, Kind::dependent}, check);
   std::printf("SVD, in k units: |s - s_MPFR| %.2f, |A - USV'| %.2f, |U'U - I| %.2f, |V'V - I| %.2f\n", worst[0],
               worst[1], worst[2], worst[3]);
 }

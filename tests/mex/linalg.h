@@ -86,6 +86,23 @@ inline Words test_matrix(lvtest::Rng &rng, Kind kind, int64_t rows, int64_t cols
   return a;
 }
 
+struct Shape {
+  int64_t m, n;
+};
+
+// fn(A, m, n, w, kind) for a matrix of each shape and kind at the precisions
+// 1, 2 and 4, under a trace that names the case.
+template <typename Fn>
+void for_each_matrix(lvtest::Rng &rng, std::initializer_list<Shape> shapes, std::initializer_list<Kind> kinds, Fn fn) {
+  for (int64_t w : {1, 2, 4})
+    for (const Shape sh : shapes)
+      for (const Kind kind : kinds) {
+        SCOPED_TRACE(std::string(kind_name(kind)) + " " + std::to_string(sh.m) + "x" + std::to_string(sh.n) +
+                     " w=" + std::to_string(w));
+        fn(test_matrix(rng, kind, sh.m, sh.n, w), sh.m, sh.n, w, kind);
+      }
+}
+
 // +0 with every word cleared.
 inline bool all_clear(const uint64_t *x, int64_t w) {
   return std::all_of(x, x + w + 1, [](uint64_t v) { return v == 0; });
