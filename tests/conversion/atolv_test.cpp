@@ -96,7 +96,7 @@ TEST(Atolv, OverflowAndUnderflow) {
       {"-1e1389000000000000000", minf},
       {"1e-1389000000000000000", pzero},  // a tiny literal: a zero of its sign
       {"-1e-1389000000000000000", mzero},
-      {"1e5000000000000000000", pinf},  // N log2 10 no longer fits 64 bits
+      {"1e5000000000000000000", pinf},  // N log2 10 beyond 64 bits
       {"-1e-5000000000000000000", mzero},
       {"1e9223372036854775807", pinf},
       {"1e9223372036854775808", pinf},  // beyond the signed 64-bit range
@@ -134,11 +134,6 @@ TEST(Atolv, ExponentExactlyOnTheBounds) {
   }
 }
 
-std::string join(std::initializer_list<std::string> parts) {
-  std::string s;
-  for (const std::string &p : parts) s += p;
-  return s;
-}
 std::string zeros(size_t k) { return std::string(k, '0'); }
 
 // A literal of d digits: random digits, never starting with 0.
@@ -153,9 +148,9 @@ TEST(Atolv, DigitsBelowThePrecisionChangeNothing) {
   for (int64_t n : {1, 3, 12}) {
     // l = n+2 words hold about 19.27 (n+1) significant digits
     const std::string base = random_digits(rng, 20 * (n + 2));
-    const Words want = read(join({"0.000", base}), n);
+    const Words want = read(cat({"0.000", base}), n);
     for (const std::string tail : {"0", "9", "99999999999999999999", "123456789", "0000000000000000000001"}) {
-      EXPECT_EQ(read(join({"0.000", base, tail}), n), want) << "n=" << n << " tail " << tail;
+      EXPECT_EQ(read(cat({"0.000", base, tail}), n), want) << "n=" << n << " tail " << tail;
     }
   }
 }
@@ -168,16 +163,16 @@ TEST(Atolv, VeryLongLiterals) {
   struct Case {
     std::string text, same_as;
   } cases[] = {
-      {join({"1", zeros(70000), ".5"}), "1e70000"},    {join({"-1", zeros(200000)}), "-1e200000"},
-      {join({"0.", zeros(100000), "1"}), "1e-100001"}, {join({zeros(150000), "42e3"}), "42000"},
-      {join({"7", zeros(80000), "e-80000"}), "7"},     {join({"3.", std::string(100000, '9'), "e2"}), "400"},
+      {cat({"1", zeros(70000), ".5"}), "1e70000"},    {cat({"-1", zeros(200000)}), "-1e200000"},
+      {cat({"0.", zeros(100000), "1"}), "1e-100001"}, {cat({zeros(150000), "42e3"}), "42000"},
+      {cat({"7", zeros(80000), "e-80000"}), "7"},     {cat({"3.", std::string(100000, '9'), "e2"}), "400"},
   };
   for (const Case &c : cases) EXPECT_EQ(read(c.text, n), read(c.same_as, n)) << c.same_as;
   // 300000 random digits read like their first 1000, with the exponent moved
   const std::string digits = random_digits(rng, 300000);
-  const Words want = read(join({digits.substr(0, 1000), "e-990"}), n);
-  EXPECT_EQ(read(join({digits, "e-299990"}), n), want);
-  EXPECT_EQ(read(join({".", digits, "e10"}), n), want);
+  const Words want = read(cat({digits.substr(0, 1000), "e-990"}), n);
+  EXPECT_EQ(read(cat({digits, "e-299990"}), n), want);
+  EXPECT_EQ(read(cat({".", digits, "e10"}), n), want);
 }
 
 TEST(Atolv, PrecisionsOutsideTheWorkingRange) {
@@ -247,12 +242,12 @@ TEST(Atolv, RandomLiteralsAgainstMpfr) {
     const int64_t d = 1 + static_cast<int64_t>(rng() % (i % 3 == 0 ? 400 : 40));
     std::string s = random_digits(rng, d);
     const int64_t point = static_cast<int64_t>(rng() % static_cast<uint64_t>(d + 1));
-    if (i % 4 != 0) s = join({s.substr(0, static_cast<size_t>(point)), ".", s.substr(static_cast<size_t>(point))});
-    if (i % 5 == 0) s = join({"0.000", s});
+    if (i % 4 != 0) s = cat({s.substr(0, static_cast<size_t>(point)), ".", s.substr(static_cast<size_t>(point))});
+    if (i % 5 == 0) s = cat({"0.000", s});
     int64_t x = static_cast<int64_t>(rng() % 2000001) - 1000000;
     if (i % 3 == 1) x = static_cast<int64_t>(rng() % 61) - 30;
     const std::string text =
-        join({(rng() & 1) ? "-" : "", s, i % 7 != 0 ? "e" : "", i % 7 != 0 ? std::to_string(x) : ""});
+        cat({(rng() & 1) ? "-" : "", s, i % 7 != 0 ? "e" : "", i % 7 != 0 ? std::to_string(x) : ""});
     check_against_mpfr(text, n, st);
   }
   // the widest precision: with a decimal exponent of 0 the series is not needed

@@ -1,8 +1,8 @@
 // Conversions between numbers and IEEE doubles.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "lumval.h"
@@ -16,16 +16,7 @@ namespace {
 constexpr uint64_t kOnes = ~0ull;
 constexpr uint64_t kJunk = 0xDEADBEEFDEADBEEFull;
 
-uint64_t bits_of(double v) {
-  uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
-double double_of(uint64_t b) {
-  double v;
-  std::memcpy(&v, &b, sizeof v);
-  return v;
-}
+double double_of(uint64_t b) { return std::bit_cast<double>(b); }
 
 TEST(Dtolv, EveryClass) {
   const int64_t n = 3;

@@ -36,13 +36,6 @@ Words value(const std::string &text, int64_t n) {
   return w;
 }
 
-// Pieces joined into one text.
-std::string cat(std::initializer_list<std::string> parts) {
-  std::string s;
-  for (const std::string &p : parts) s += p;
-  return s;
-}
-
 struct Evaluated {
   Words dest;
   int64_t code;

@@ -39,13 +39,6 @@ bool in_child = false;
 
 // ---- generators ----------------------------------------------------------------
 
-// Pieces joined into one text.
-std::string cat(std::initializer_list<std::string> parts) {
-  std::string s;
-  for (const std::string &p : parts) s += p;
-  return s;
-}
-
 template <typename T, size_t N>
 const T &pick(Rng &rng, const T (&items)[N]) {
   return items[rng() % N];

@@ -228,10 +228,7 @@ void conversions() {
     for (double d : doubles) {
       Words c = marked(words);
       morvel_float_dtolv(d, c.data(), n);
-      const double back = morvel_float_lvtod(c.data());
-      uint64_t bits;
-      std::memcpy(&bits, &back, sizeof bits);
-      emit("dtolv lvtod", n, Rule::same, cat({c, {bits}}));
+      emit("dtolv lvtod", n, Rule::same, cat({c, {bits_of(morvel_float_lvtod(c.data()))}}));
     }
     // decimal output of a few values: digit array, exponent, both texts
     for (const char *t : {"0", "-2.5", "3.14159265358979323846264338327950288", "1e-300", "123456789.5"}) {
@@ -263,13 +260,6 @@ void conversions() {
 using Function = uint64_t (*)(uint64_t *, const uint64_t *, int64_t, uint64_t *);
 using TableFunction = uint64_t (*)(uint64_t *, const uint64_t *, int64_t, uint64_t *, uint64_t *);
 
-// x as a number of precision n from decimal text.
-Words value(const char *t, int64_t n) {
-  Words x(static_cast<size_t>(n + 1));
-  morvel_float_atolv(t, x.data(), n);
-  return x;
-}
-
 bool at_least_one(const Words &x) { return (x[0] & kInf) >= kBias; }
 
 void functions() {
@@ -285,12 +275,12 @@ void functions() {
       emit(name, n, rule, cat({x, r, {g}}));
     };
     for (const char *t : positives) {
-      const Words x = value(t, n);
+      const Words x = from_text(t, n);
       run("sqrt", x, Rule::guard32, [&](uint64_t *r) { return morvel_float_sqrt(r, x.data(), n, work.data()); });
       run("log", x, Rule::guard32,
           [&](uint64_t *r) { return morvel_float_log(r, x.data(), n, work.data(), table.data()); });
       for (const char *e : {"0.5", "-2.25", "3"}) {
-        const Words y = value(e, n);
+        const Words y = from_text(e, n);
         // the exponential's guard word: 32 bits for a positive argument
         const Rule rule = at_least_one(x) == !(y[0] & kSign) ? Rule::guard32 : Rule::same;
         run("pow", cat({x, y}), rule,
@@ -302,7 +292,7 @@ void functions() {
       }
     }
     for (const char *t : signed_values) {
-      const Words x = value(t, n);
+      const Words x = from_text(t, n);
       const bool positive = !(x[0] & kSign) && !is_zero(x);
       run("exp", x, positive ? Rule::guard32 : Rule::same,
           [&](uint64_t *r) { return morvel_float_exp(r, x.data(), n, work.data()); });
@@ -326,7 +316,7 @@ void functions() {
       Words ip = marked(words), fp = marked(words);
       morvel_float_modf(x.data(), ip.data(), fp.data(), n);
       emit("float_modf", n, Rule::same, cat({x, ip, fp}));
-      const Words y = value("0.7", n);
+      const Words y = from_text("0.7", n);
       run("fmod", x, Rule::same, [&](uint64_t *r) { return morvel_float_fmod(r, x.data(), y.data(), n, work.data()); });
       uint64_t low = 0xDEAD;
       Words t2 = marked(words);
@@ -361,7 +351,7 @@ void functions() {
         emit("invadd", n, Rule::same, p);
       }
     }
-    const Words y = value("0.3", n + 1);
+    const Words y = from_text("0.3", n + 1);
     Words a = marked(static_cast<size_t>(n + 3));
     morvel_lumval_to_array(y.data(), -2, a.data(), n + 2);
     emit("lumval_to_array", n, Rule::same, a);
@@ -372,7 +362,7 @@ void functions() {
     morvel_array_to_lumval(c.data(), n + 1);
     emit("array_to_lumval", n, Rule::same, c);
     const int64_t m = n + 1;
-    const Words yr = value("0.2", m);
+    const Words yr = from_text("0.2", m);
     Words dst = marked(static_cast<size_t>(m + 1));
     morvel_array_exp(yr.data(), dst.data(), m);
     emit("array_exp", m, Rule::same, dst);
@@ -385,7 +375,7 @@ void functions() {
     emit("array_log", m, Rule::same, dst);
     morvel_load_ln2(kBias + 5, dst.data(), m);
     emit("load_ln2", m, Rule::same, dst);
-    Words at = value("7.5", m);
+    Words at = from_text("7.5", m);
     const int64_t flags = morvel_atan_arg_reduction(at.data(), m);
     Words s = marked(static_cast<size_t>(m + 1));
     Words at_table(static_cast<size_t>(500 * (m + 1)), 0);
@@ -400,7 +390,7 @@ void functions() {
 void fortran() {
   for (int64_t n : {2ll, 5ll}) {
     for (const char *t : {"0", "-2.5", "3.14159265358979323846264338327950288", "1e-30"}) {
-      const Words x = value(t, n);
+      const Words x = from_text(t, n);
       for (const char *ins : {"E12.4", "F8.2", "E", "F.3", "Z", "E30.20", "Q"}) {
         std::vector<char> out(48, '#');
         morvel_float_fortran_format(out.data(), ins, x.data(), n, 40);

@@ -72,11 +72,7 @@ Array numbers(lvtest::Rng &rng, size_t count, int64_t w, int64_t lo = -3, int64_
   return words(all);
 }
 
-Array number(const char *text, int64_t n) {
-  Words x(static_cast<size_t>(n + 1));
-  morvel_float_atolv(text, x.data(), n);
-  return words(x);
-}
+Array number(const char *text, int64_t n) { return words(lvtest::from_text(text, n)); }
 
 Array d(double v) { return dbl(v); }
 
@@ -168,6 +164,62 @@ void matrix_gateways(lvtest::Rng &rng) {
   }
 }
 
+// The factorisations beyond the square random matrices above: tall, wide,
+// single-row and single-column shapes, the option flags, no right-hand side,
+// and exact matrices with zero pivots, dependent columns and zero columns.
+Array values(const std::vector<double> &v, int64_t w) { return words(lvtest::run_of(v, w)); }
+
+void factorisations(lvtest::Rng &rng) {
+  using Shape = std::pair<size_t, size_t>;
+  for (int64_t w : {1, 2, 3}) {
+    const std::string at = "w=" + std::to_string(w);
+    const size_t nw = static_cast<size_t>(w + 1);
+    for (const auto &[m, n] : {Shape{5, 3}, Shape{3, 5}, Shape{1, 3}, Shape{3, 1}})
+      run("morvel_mex_lu", at, 0,
+          args(numbers(rng, m * n, w), d(m), d(n), marked(m), d(static_cast<double>(w)), marked((m + 2) * nw)));
+    run("morvel_mex_det", at, 0, args(numbers(rng, 25, w), d(5), d(static_cast<double>(w)), marked(nw)));
+    run("morvel_mex_gaussian_elimination", at, 0,
+        args(numbers(rng, 9, w), d(3), d(0), d(static_cast<double>(w)), marked(2 * nw)));
+    for (const auto &[m, n] : {Shape{4, 3}, Shape{4, 1}, Shape{2, 4}})
+      run("morvel_mex_qr", at, 0,
+          args(numbers(rng, m * n, w), d(m), d(n), d(static_cast<double>(w)), marked(m * n * nw), marked(m * n * nw),
+               d(1), d(1)));
+    for (const auto &[want_q, want_r] : {std::pair{1.0, 0.0}, std::pair{0.0, 1.0}})
+      run("morvel_mex_qr", at, 0,
+          args(numbers(rng, 12, w), d(4), d(3), d(static_cast<double>(w)), marked(12 * nw), marked(9 * nw), d(want_q),
+               d(want_r)));
+    for (const auto &[m, n] :
+         {Shape{4, 3}, Shape{5, 2}, Shape{2, 2}, Shape{3, 5}, Shape{2, 4}, Shape{1, 3}, Shape{1, 1}})
+      run("morvel_mex_svd", at, 0,
+          args(numbers(rng, m * n, w), d(m), d(n), d(static_cast<double>(w)), marked(m * n * nw), marked(n * nw),
+               marked(n * n * nw), d(1), d(1)));
+    for (const auto &[want_u, want_v] : {std::pair{1.0, 0.0}, std::pair{0.0, 1.0}})
+      run("morvel_mex_svd", at, 0,
+          args(numbers(rng, 12, w), d(4), d(3), d(static_cast<double>(w)), marked(12 * nw), marked(3 * nw),
+               marked(9 * nw), d(want_u), d(want_v)));
+  }
+  const int64_t w = 2;
+  const size_t nw = 3;
+  const std::string at = "w=2";
+  const std::vector<double> zero_column = {0, 1, 2, 0, 3, 4, 0, 5, 6}, zero_below = {2, 1, 1, 4, 2, 3, 8, 4, 5},
+                            dependent = {1, 2, 2, 4}, zero_first = {0, 1, 0, 2}, diagonal = {3, 0, 0, 4};
+  for (const auto &a : {zero_column, zero_below}) {
+    run("morvel_mex_det", at, 0, args(values(a, w), d(3), d(w), marked(nw)));
+    run("morvel_mex_lu", at, 0, args(values(a, w), d(3), d(3), marked(3), d(w), marked(5 * nw)));
+  }
+  run("morvel_mex_det", at, 0, args(values(dependent, w), d(2), d(w), marked(nw)));
+  run("morvel_mex_det", at, 0, args(marked(0), d(0), d(w), marked(nw)));
+  run("morvel_mex_inv", at, 0, args(values({0, 1, 7, 7, 0, 2, 7, 7}, w), d(2), d(w), marked(2 * nw)));
+  for (const auto &a : {zero_first, dependent, diagonal}) {
+    run("morvel_mex_qr", at, 0, args(values(a, w), d(2), d(2), d(w), marked(4 * nw), marked(4 * nw), d(1), d(1)));
+    run("morvel_mex_svd", at, 0,
+        args(values(a, w), d(2), d(2), d(w), marked(4 * nw), marked(2 * nw), marked(4 * nw), d(1), d(1)));
+  }
+  run("morvel_mex_svd", at, 0,
+      args(values(std::vector<double>(6, 0.0), w), d(3), d(2), d(w), marked(6 * nw), marked(2 * nw), marked(4 * nw),
+           d(1), d(1)));
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -176,6 +228,8 @@ int main(int argc, char **argv) {
   function_gateways();
   vector_gateways(rng);
   matrix_gateways(rng);
+  lvtest::Rng more(4102);  // after the calls above, so that their lines stay as they are
+  factorisations(more);
   // the gateways give the same words in every flavour
   return lvtest::record_or_check(argc, argv, lines, [](size_t, const std::string &recorded) { return recorded; });
 }

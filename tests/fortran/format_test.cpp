@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "lumval.h"
+#include "tests/support/words.h"
+
+using lvtest::from_text;
+using lvtest::kBias;
+using lvtest::kSign;
 
 namespace {
 
-constexpr uint64_t kBias = 0x3FFFFFFFFFFFFFFFull;
-constexpr uint64_t kSign = 1ull << 63;
 constexpr char kGuard = '#';
 
 // Formats into len bytes followed by guard bytes, checks that the guard bytes
@@ -28,12 +31,6 @@ std::string format(const char *instruction, const uint64_t *x, int64_t n, int64_
 }
 
 std::string blanks(size_t k) { return std::string(k, ' '); }
-
-std::vector<uint64_t> number(const char *text, int64_t n) {
-  std::vector<uint64_t> x(static_cast<size_t>(n) + 1);
-  morvel_float_atolv(text, x.data(), n);
-  return x;
-}
 
 // An instruction of `size` characters with no NUL after it, placed at the end
 // of a readable page that is followed by an unreadable one: reading past it
@@ -59,7 +56,7 @@ class PageEnd {
 };
 
 TEST(FortranFormat, NeverWritesBeyondLen) {
-  const auto pi = number("3.14159265358979", 2);
+  const auto pi = from_text("3.14159265358979", 2);
   const uint64_t zero[3] = {0, 0, 0};
   const uint64_t inf[3] = {0x7FFFFFFFFFFFFFFFull, 0, 0};
   struct Case {
@@ -86,7 +83,7 @@ TEST(FortranFormat, NeverWritesBeyondLen) {
 
 TEST(FortranFormat, InstructionReadNoFurtherThanItsBound) {
   constexpr size_t kLimit = 256;
-  const auto one = number("1", 2);
+  const auto one = from_text("1", 2);
   const std::string message = "Unkown Format Instruction : ";
   // a run of digits, an unreadable instruction and a field width with decimal
   // places, each without a NUL within the bound
@@ -102,7 +99,7 @@ TEST(FortranFormat, InstructionReadNoFurtherThanItsBound) {
 }
 
 TEST(FortranFormat, LongTexts) {
-  const auto pi = number("3.14159265358979323846264338327950288", 4);
+  const auto pi = from_text("3.14159265358979323846264338327950288", 4);
   // 30000 decimal places: a text of 30006 characters
   const std::string sci = format("E.30000", pi.data(), 4, 30016);
   EXPECT_EQ(sci.substr(0, 22), "3.14159265358979323846");

@@ -1,12 +1,13 @@
 // The series functions against MPFR at wide precisions, near multiples of
-// pi/2 and for large arguments. The n = 1022 cases take thousands of array
-// products per call: one call each.
+// pi/2 and for large arguments, and their kernels at many widths. The
+// n = 1022 cases take thousands of array products per call: one call each.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "conversion/constants.h"
 #include "lumval.h"
 #include "tests/functions/func_support.h"
 
@@ -185,6 +186,74 @@ TEST(Accuracy, TheReductionsCap) {
     to_mpfr(got, r.data(), n);
     mpfr_sub(got, got, v, MPFR_RNDN);
     EXPECT_GT(std::fabs(mpfr_get_d(got, MPFR_RNDN)), 0.0625) << kFunctions[f].name;
+  }
+}
+
+using Kernel = void (*)(const uint64_t *, uint64_t *, int64_t);
+
+// Error bounds in units of the last place of the result, for an argument
+// below ln 2 (exp) or pi/4 in magnitude (sin, cos). With u the last word of the
+// (m+1)-word arrays, a Horner step adds at most 2u (a quotient rounded to
+// nearest, a product within 1.5u of the exact one) and damps what came before
+// by the factor of its step: t/k < 0.7 for exp, t/(2k(2k-1)) < 0.31 for cos,
+// less for sin. The argument cut to the array adds at most 1u (2u after
+// exp's slope), the terms left out at most u/2 (the term counts aim at
+// 64m+1 bits). So exp's sum errs by under 6.5u: 7 units of its last place
+// in [1, 2); cos's sum by under 5u: 10 units of its last place in [0.7, 1);
+// sin's quotient sin(y)/y by under 5.2u relative, and the truncated product
+// by y adds one unit: 12 units. Measured: under 2.5 units for all three.
+struct Series {
+  const char *name;
+  Kernel kernel;
+  int (*exact)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
+  double bound;
+};
+const Series kSeries[] = {
+    {"exp", morvel_array_exp, mpfr_exp, 7},
+    {"cos", morvel_array_cos, mpfr_cos, 10},
+    {"sin", morvel_array_sin, mpfr_sin, 12},
+};
+
+// A kernel argument of m mantissa words: exponents -1 .. -4 mostly and, one
+// time in five, from -1 down past the kernels' zero tests (-64m - 4); below
+// ln 2 for exp (positive) and pi/4 for sin and cos (either sign), every
+// seventh with exponent -1 the constant itself cut to m words.
+Words argument(Rng &rng, int64_t m, int i, bool exp) {
+  Words x = random_number(rng, m, i % 5 == 0 ? -64 * m - 4 : -4, -1);
+  const uint64_t *top = exp ? lumval::tables::morvel_ln2 : lumval::tables::piq;
+  if (exp) x[0] &= ~kSign;
+  if ((x[0] & kInf) == kBias - 1 &&
+      (i % 7 == 0 || !std::lexicographical_compare(x.begin() + 1, x.end(), top + 1, top + m + 1)))
+    std::copy(top + 1, top + m + 1, x.begin() + 1);
+  return x;
+}
+
+// The kernels at widths around the term tables' end (159) and the rules'
+// start (160) besides small ones.
+TEST(Accuracy, SeriesKernelsWithinTheirBounds) {
+  Rng rng(41);
+  struct Width {
+    int64_t m;
+    int count;
+  };
+  for (const Series &k : kSeries) {
+    double worst = 0;
+    for (const Width s : {Width{2, 60}, Width{3, 60}, Width{4, 40}, Width{5, 40}, Width{7, 40}, Width{12, 30},
+                          Width{24, 20}, Width{159, 4}, Width{160, 4}}) {
+      const int64_t m = s.m;
+      for (int i = 0; i < s.count; ++i) {
+        const Words x = argument(rng, m, i, k.kernel == morvel_array_exp);
+        Words got(m + 1, 0x5A5A);
+        k.kernel(x.data(), got.data(), m);
+        Mp v(bits(m) + 256);
+        to_mpfr(v, x.data(), m);
+        k.exact(v, v, MPFR_RNDN);
+        const double units = std::fabs(units_below(got.data(), m, v));
+        worst = std::max(worst, units);
+        ASSERT_LE(units, k.bound) << k.name << " m=" << m << " " << hex(x) << " = " << hex(got);
+      }
+    }
+    std::printf("%s: worst %.2f units of the last place\n", k.name, worst);
   }
 }
 

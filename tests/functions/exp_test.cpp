@@ -1,10 +1,9 @@
-// The exponential: special and threshold arguments, the kernel, and its error
-// against MPFR.
+// The exponential: special and threshold arguments, and its error against
+// MPFR (its kernel: series_kernels_test.cpp, accuracy_test.cpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "conversion/constants.h"
 #include "lumval.h"
 #include "tests/functions/func_support.h"
 
@@ -72,14 +71,6 @@ TEST(Exp, OneGivesTheConstantE) {
     morvel_float_ctolv("e", e.data(), n);
     EXPECT_EQ(r, e) << "n=" << n;
   }
-}
-
-TEST(Exp, KernelSumReachingTwoIsExactlyTwo) {
-  // ln 2 cut to two words is close enough below ln 2 for the sum to round up
-  const Words y(lumval::tables::morvel_ln2, lumval::tables::morvel_ln2 + 3);
-  Words d(3, 0x55);
-  morvel_array_exp(y.data(), d.data(), 2);
-  EXPECT_EQ(d, (Words{kBias + 1, 0, 0}));
 }
 
 TEST(Exp, ResultMayShareTheArgumentsStorage) {

@@ -1,5 +1,5 @@
-// Helpers of the elementary-function tests: numbers from doubles, the error
-// of a result against an MPFR value (measured at the functions' internal
+// Helpers of the elementary-function tests: the error of a result against an
+// MPFR value (measured at the functions' internal
 // precision), and the domain errors that end the process.
 #pragma once
 
@@ -16,13 +16,6 @@
 #include "tests/support/oracle.h"
 
 namespace lvtest {
-
-// The double d as a number of precision n, exactly.
-inline Words from_double(double d, int64_t n) {
-  Words w(static_cast<size_t>(n + 1));
-  morvel_float_dtolv(d, w.data(), n);
-  return w;
-}
 
 // A guard word as the functions return it: the Windows flavour keeps its
 // high 32 bits. widened() undoes that as far as it can; kGuardSlack is what

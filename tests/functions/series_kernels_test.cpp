@@ -1,8 +1,9 @@
-// The series kernels run their Horner steps fused at small widths; they must
-// give the words of the steps as written, every step through the array
-// primitives, at every width.
+// The series kernels of the exponential, sine and cosine on worked cases
+// whose words are fixed, one for each way through a kernel (their error
+// against MPFR: accuracy_test.cpp).
 #include <gtest/gtest.h>
 
+#include "conversion/constants.h"
 #include "lumval.h"
 #include "tests/support/words.h"
 
@@ -10,81 +11,45 @@ using namespace lvtest;
 
 namespace {
 
-int64_t unbiased(uint64_t e) { return static_cast<int64_t>(e & kInf) - static_cast<int64_t>(kBias); }
+using Kernel = void (*)(const uint64_t *, uint64_t *, int64_t);
 
-Words literal_exp(const Words &x, int64_t m) {
-  const int64_t w = m + 1, E = unbiased(x[0]);
-  Words dst(w, 0), t(w);
-  dst[0] = kBias;
-  if (E < -64 * m - 2) return dst;
-  const int64_t K = morvel_taylor_tranc_exp(m, E);
-  morvel_lumval_to_array(x.data(), E, t.data(), w);
-  dst[0] = 1;
-  for (int64_t k = K; k >= 1; --k) {
-    int64_t fnz = 0;
-    morvel_array_idiv(dst.data(), dst.data(), static_cast<uint64_t>(k), w, &fnz);
-    morvel_array_mul(dst.data(), dst.data(), t.data(), w);
-    dst[0] += 1;
-  }
-  if (dst[0] == 1) {
-    dst[0] = kBias;
-  } else {
-    dst.assign(w, 0);
-    dst[0] = kBias + 1;
-  }
-  return dst;
-}
-
-// odd = -1: cos y; odd = +1: sin y.
-Words literal_trig(const Words &y, int64_t m, int odd) {
-  const int64_t w = m + 1, E = unbiased(y[0]);
-  Words dst(w, 0), t(w);
-  if (E < -32 * m) {
-    if (odd > 0) return y;
-    dst[0] = kBias;
-    return dst;
-  }
-  const int64_t K = odd < 0 ? morvel_taylor_tranc_cos(m, E) : morvel_taylor_tranc_sin(m, E);
-  morvel_lumval_to_array(y.data(), E, dst.data(), w);
-  morvel_array_mul(t.data(), dst.data(), dst.data(), w);
-  dst.assign(w, 0);
-  dst[0] = 1;
-  for (int64_t k = K; k >= 1; --k) {
-    int64_t fnz = 0;
-    morvel_array_idiv(dst.data(), dst.data(), static_cast<uint64_t>((2 * k) * (2 * k + odd)), w, &fnz);
-    morvel_array_mul(dst.data(), dst.data(), t.data(), w);
-    morvel_array_2s_complement(dst.data(), dst.data(), w);
-  }
-  if (dst[0] != 0) {
-    dst[0] = kBias;
-  } else {
-    morvel_sll_onebit(dst.data(), w);
-    dst[0] = kBias - 1;
-  }
-  if (odd > 0) morvel_float_mul(dst.data(), y.data(), dst.data(), m);
-  return dst;
-}
-
-TEST(SeriesKernels, SameWordsAsTheStepsAsWritten) {
-  Rng rng(41);
-  for (int64_t m = 2; m <= 24; ++m) {
-    for (int i = 0; i < 60; ++i) {
-      // exponents -1 .. -3 mostly, some far smaller
-      const int64_t lo = i % 5 == 0 ? -64 * m : -3;
-      Words x = random_number(rng, m, lo, -1);
-      x[0] &= ~kSign;
-      if (x[0] == kBias - 1) x[1] &= 0x5FFFFFFFFFFFFFFFull;  // below ln 2
-      Words got(m + 1);
-      morvel_array_exp(x.data(), got.data(), m);
-      ASSERT_EQ(got, literal_exp(x, m)) << "exp m=" << m << " " << hex(x);
-
-      Words y = random_number(rng, m, lo, -1);
-      if (y[0] & 1) y[1] &= 0x7FFFFFFFFFFFFFFFull;  // |y| <= pi/4 (0.785) for exponent -1
-      morvel_array_cos(y.data(), got.data(), m);
-      ASSERT_EQ(got, literal_trig(y, m, -1)) << "cos m=" << m << " " << hex(y);
-      morvel_array_sin(y.data(), got.data(), m);
-      ASSERT_EQ(got, literal_trig(y, m, +1)) << "sin m=" << m << " " << hex(y);
-    }
+// One case for each way through a kernel, at m = 2: an argument below the
+// zero test, one whose terms fall below the array, the smallest that the
+// cosine's series takes (y^2/2 half a unit of the last word: the product's
+// estimate rounds that tie up), sums normalised by a shift, ln 2 and pi/4 cut
+// to two words (the top of the kernels' ranges: exp's sum rounds up to 2),
+// sine and cosine of a negative argument, and ordinary arguments.
+TEST(SeriesKernels, WorkedCases) {
+  const int64_t m = 2;
+  using lumval::tables::morvel_ln2, lumval::tables::piq;
+  constexpr uint64_t a = 0x0123456789ABCDEFull, b = 0xFEDCBA9876543210ull, c = 0x3C0CA428C59FB71Aull,
+                     d = 0x9E3779B97F4A7C15ull;
+  const Words ln2(morvel_ln2, morvel_ln2 + m + 1), quarter_pi(piq, piq + m + 1);
+  Words minus_quarter_pi = quarter_pi;
+  minus_quarter_pi[0] |= kSign;
+  const struct Case {
+    Kernel kernel;
+    Words x, want;
+  } cases[] = {
+      {morvel_array_exp, num(m, kBias - 131, {a, b}), num(m, kBias)},
+      {morvel_array_exp, num(m, kBias - 130, {a, b}), num(m, kBias)},
+      {morvel_array_exp, num(m, kBias - 7, {d, c}), num(m, kBias, {0x0341B10CE471257Full, 0x5E0D0869EF974C3Bull})},
+      {morvel_array_exp, num(m, kBias - 1, {c, d}), num(m, kBias, {0xDA9844E18D3A0C93ull, 0xBA7C9ED4D9D57919ull})},
+      {morvel_array_exp, ln2, num(m, kBias + 1)},
+      {morvel_array_cos, num(m, kBias - 65, {a, b}), num(m, kBias)},
+      {morvel_array_cos, num(m, kBias - 64), num(m, kBias - 1, {~0ull, 0xFFFFFFFFFFFFFFFEull})},
+      {morvel_array_cos, num(m, kBias - 64, {~0ull, ~0ull}), num(m, kBias - 1, {~0ull, 0xFFFFFFFFFFFFFFFCull})},
+      {morvel_array_cos, num(m, kBias - 3, {c, d}), num(m, kBias - 1, {0xF9EA5B77320AF583ull, 0x48F4A20468EA4C1Cull})},
+      {morvel_array_cos, minus_quarter_pi, num(m, kBias - 1, {0x6A09E667F3BCC908ull, 0xB2FB1366EA957D3Eull})},
+      {morvel_array_sin, num(m, kSign | (kBias - 65), {a, b}), num(m, kSign | (kBias - 65), {a, b})},
+      {morvel_array_sin, num(m, kBias - 64, {a, b}), num(m, kBias - 64, {a, b})},
+      {morvel_array_sin, num(m, kBias - 3, {c, d}), num(m, kBias - 3, {0x3ACBE24D53938E64ull, 0x46DF38180CBB93C6ull})},
+      {morvel_array_sin, minus_quarter_pi, num(m, kSign | (kBias - 1), {0x6A09E667F3BCC908ull, 0xB2FB1366EA957D3Dull})},
+  };
+  for (const Case &k : cases) {
+    Words got(m + 1, 0x5A5A);
+    k.kernel(k.x.data(), got.data(), m);
+    EXPECT_EQ(hex(got), hex(k.want)) << hex(k.x);
   }
 }
 

@@ -33,7 +33,8 @@ struct Call {
 };
 
 // Operand pairs that reach every special-operand test and the alignment paths
-// (exponents one apart, as 1 - 0.5 at n = 0 used to read b[1]).
+// (exponents one apart, as in 1 - 0.5, whose alignment at n = 0 must not read
+// b[1]).
 const std::vector<std::pair<uint64_t, uint64_t>> kPairs = {
     {kOne, kOne - 1}, {kOne - 1, kOne},     {kOne, kOne}, {kOne, kSign | kOne}, {0, kOne}, {kOne, kSign},
     {kInf, kOne},     {kOne, kSign | kInf}, {kInf, 0},    {kOne + 70, kOne}};

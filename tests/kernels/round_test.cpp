@@ -1,5 +1,4 @@
 // The four rounding functions: a truncated number and its guard word.
-#include <gmp.h>
 #include <gtest/gtest.h>
 
 #include "lumval.h"
@@ -153,18 +152,10 @@ TEST(Rounding, MatchesMpfrFromExactGuard) {
       random_mantissa(rng, lo.data(), 3);
       if (i % 5 == 0) lo[0] = kHalf;  // ties
       if (i % 5 == 0 && i % 2 == 0) lo[1] = lo[2] = 0;
-      // significand 1.F followed by the three low words, as one integer
-      Words be(static_cast<size_t>(n + 4));
-      be[0] = 1;
-      for (int64_t j = 1; j <= n; ++j) be[static_cast<size_t>(j)] = hi[static_cast<size_t>(j)];
-      for (int j = 0; j < 3; ++j) be[static_cast<size_t>(n + 1 + j)] = lo[static_cast<size_t>(j)];
-      mpz_t z;
-      mpz_init(z);
-      mpz_import(z, be.size(), 1, sizeof(uint64_t), 0, 0, be.data());
-      if (hi[0] & kSign) mpz_neg(z, z);
-      const long unit = static_cast<long>((hi[0] & kInf) - kBias) - 64 * n;
-      ASSERT_EQ(mpfr_set_z_2exp(exact, z, unit - 192, MPFR_RNDN), 0);
-      mpz_clear(z);
+      // the number followed by the three low words: a number of n+3 words
+      Words wide = hi;
+      wide.insert(wide.end(), lo.begin(), lo.end());
+      to_mpfr(exact, wide.data(), n + 3);
       const Cut k = cut(exact, n);
       ASSERT_EQ(hex(k.c), hex(hi));
       const struct {

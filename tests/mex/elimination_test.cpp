@@ -1,7 +1,9 @@
 // The elimination gateways in our MEX host: morvel_mex_inv,
 // morvel_mex_gaussian_elimination, morvel_mex_lu and morvel_mex_det. Worked
-// cases, word-for-word replays of the elimination steps through the library,
-// residuals against MPFR, argument errors.
+// cases, the results checked by their mathematics in MPFR (A X = B,
+// A inv(A) = I, P A = L U, det against the eliminated diagonal and an exact
+// determinant) on matrices of several sizes and conditions, argument errors.
+// Their words are held by the gateway records (tests/flavours).
 #include <cstdio>
 
 #include "tests/mex/linalg.h"
@@ -10,114 +12,6 @@ using namespace linalg;
 using lvtest::hex;
 
 namespace {
-
-// ---- the steps, replayed call by call ---------------------------------------
-
-struct Replay : Numbers {
-  using Numbers::Numbers;
-
-  // Forward elimination over the augmented rows, then back substitution.
-  void elimination(Words &M, int64_t n, int64_t c, Words &work) const {
-    uint64_t *w0 = work.data(), *w1 = work.data() + s;
-    for (int64_t i = 0; i <= n - 2; ++i) {
-      abs(w0, at(M, c, i, i));
-      int64_t p = i;
-      for (int64_t j = i + 1; j <= n - 1; ++j) {
-        abs(w1, at(M, c, j, i));
-        if (morvel_float_lt(w0, w1, w) == 1) {
-          copy(w0, w1);
-          p = j;
-        }
-      }
-      if (p != i)
-        for (int64_t k = i; k <= c - 1; ++k) swap(at(M, c, i, k), at(M, c, p, k), w0);
-      for (int64_t k = i + 1; k <= n - 1; ++k) {
-        morvel_float_div(w0, at(M, c, k, i), at(M, c, i, i), w);
-        for (int64_t l = i + 1; l <= c - 1; ++l) {
-          morvel_float_mul(w1, w0, at(M, c, i, l), w);
-          morvel_float_sub(at(M, c, k, l), at(M, c, k, l), w1, w);
-        }
-        zero(at(M, c, k, i));
-      }
-    }
-    for (int64_t row = n - 1; row >= 0; --row)
-      for (int64_t j = 0; j <= c - n - 1; ++j) {
-        for (int64_t k = row + 1; k <= n - 1; ++k) {
-          morvel_float_mul(w0, at(M, c, row, k), at(M, c, k, n + j), w);
-          morvel_float_sub(at(M, c, row, n + j), at(M, c, row, n + j), w0, w);
-        }
-        morvel_float_div(at(M, c, row, n + j), at(M, c, row, n + j), at(M, c, row, row), w);
-      }
-  }
-
-  void lu(Words &A, int64_t m, int64_t n, std::vector<int64_t> &piv, Words &work) const {
-    auto wk = [&](int64_t i) { return work.data() + i * s; };
-    for (int64_t i = 0; i < m; ++i) piv[i] = i;
-    for (int64_t j = 0; j < n; ++j) {
-      for (int64_t i = 0; i < m; ++i) copy(wk(i), at(A, n, i, j));
-      for (int64_t i = 0; i < m; ++i) {
-        zero(wk(m));
-        for (int64_t k = 0; k < std::min(i, j); ++k) {
-          morvel_float_mul(wk(m + 1), at(A, n, i, k), wk(k), w);
-          morvel_float_add(wk(m), wk(m), wk(m + 1), w);
-        }
-        morvel_float_sub(wk(i), wk(i), wk(m), w);
-        copy(at(A, n, i, j), wk(i));
-      }
-      int64_t p = j;
-      if (j + 1 < m)
-        for (int64_t i = j + 1; i < m; ++i) {
-          abs(wk(m), wk(i));
-          abs(wk(m + 1), wk(p));
-          if (morvel_float_lt(wk(m + 1), wk(m), w) == 1) p = i;
-        }
-      if (p != j) {
-        for (int64_t k = 0; k < n; ++k) swap(at(A, n, p, k), at(A, n, j, k), wk(m));
-        std::swap(piv[p], piv[j]);
-      }
-      if (j < m) {
-        one(wk(m + 1));
-        morvel_float_div(wk(m), wk(m + 1), at(A, n, j, j), w);
-      }
-      for (int64_t i = j + 1; i < m; ++i) morvel_float_mul(at(A, n, i, j), at(A, n, i, j), wk(m), w);
-    }
-  }
-
-  void det(Words &A, int64_t N, Words &d) const {
-    Words a(s), b(s);
-    int64_t exchanges = 0;
-    for (int64_t k = 0; k <= N - 2; ++k) {
-      abs(a.data(), at(A, N, k, k));
-      int64_t p = k;
-      for (int64_t j = k + 1; j <= N - 1; ++j) {
-        abs(b.data(), at(A, N, j, k));
-        if (morvel_float_lt(a.data(), b.data(), w) == 1) {
-          copy(a.data(), b.data());
-          p = j;
-        }
-      }
-      if (a[0] == 0) {
-        zero(d.data());
-        return;
-      }
-      if (p != k) {
-        for (int64_t c = k; c <= N - 1; ++c) swap(at(A, N, k, c), at(A, N, p, c), a.data());
-        ++exchanges;
-      }
-      for (int64_t j = k + 1; j <= N - 1; ++j) {
-        morvel_float_div(a.data(), at(A, N, j, k), at(A, N, k, k), w);
-        for (int64_t c = k + 1; c <= N - 1; ++c) {
-          morvel_float_mul(b.data(), a.data(), at(A, N, k, c), w);
-          morvel_float_sub(at(A, N, j, c), at(A, N, j, c), b.data(), w);
-        }
-        zero(at(A, N, j, k));
-      }
-    }
-    one(d.data());
-    for (int64_t i = 0; i < N; ++i) morvel_float_mul(d.data(), d.data(), at(A, N, i, i), w);
-    if (exchanges % 2) d[0] ^= lvtest::kSign;
-  }
-};
 
 // ---- the gateways, on word vectors --------------------------------------------
 
@@ -202,17 +96,12 @@ TEST(Elimination, InverseOfTwoByTwo) {
   EXPECT_EQ(hex(number_at(r.M, 1, w)), hex(run_of({4}, w)));
   EXPECT_TRUE(all_clear(num(r.M, 4, w), w));
   EXPECT_NEAR(value(r.M, 5, w), 2.0 / 3.0, 1e-15);
-  const double expected[] = {-2, 1, 1.5, -0.5};
+  const char *expected[] = {"-2", "1", "1.5", "-0.5"};
   const int64_t right[] = {2, 3, 6, 7};
   for (int k = 0; k < 4; ++k) {
     // Within a few units of the last word, below a double's resolution.
-    EXPECT_EQ(value(r.M, right[k], w), expected[k]) << k;
-    lvtest::Mp x(lvtest::bits(w)), e(lvtest::bits(w));
-    lvtest::to_mpfr(x, num(r.M, right[k], w), w);
-    mpfr_set_d(e, expected[k], MPFR_RNDN);
-    mpfr_sub(x, x, e, MPFR_RNDN);
-    mpfr_mul_2si(x, x, 64 * w, MPFR_RNDN);
-    EXPECT_LE(std::fabs(mpfr_get_d(x, MPFR_RNDN)), 8.0) << k;
+    EXPECT_EQ(value(r.M, right[k], w), std::stod(expected[k])) << k;
+    EXPECT_LE(units_from(num(r.M, right[k], w), expected[k], w), 8.0) << k;
   }
 }
 
@@ -229,33 +118,31 @@ TEST(Elimination, PivotTiesKeepTheUpperRow) {
   EXPECT_EQ(value(kept, 4, w), 5);
 }
 
+// Every multiplier of the step is a quotient by zero: infinities, and the
+// call completes (their words: the gateway records).
 TEST(Elimination, ZeroColumnGivesInfinitiesWithoutAMessage) {
   const int64_t w = 2;
-  const Words M = augmented(run_of({0, 1, 0, 2}, w), 2, 2, w);
-  const Solved r = inv(M, 2, w);
+  const Solved r = inv(augmented(run_of({0, 1, 0, 2}, w), 2, 2, w), 2, w);
   EXPECT_EQ(value(r.M, 0, w), 0);  // no exchange
+  EXPECT_TRUE(all_clear(num(r.M, 4, w), w));
   int infinite = 0;
   for (int64_t k = 0; k < 8; ++k) infinite += is_infinite(num(r.M, k, w));
   EXPECT_GT(infinite, 0);
-  Words expected = M, work = read(marked(2 * (w + 1)));
-  for (int64_t i = 0; i < 2; ++i)
-    for (int64_t j = 0; j < 2; ++j)
-      std::copy_n(run_of({i == j ? 1.0 : 0.0}, w).data(), w + 1, num(expected, i * 4 + 2 + j, w));
-  Replay(w).elimination(expected, 2, 4, work);
-  EXPECT_EQ(hex(r.M), hex(expected));
 }
 
+// Without a right-hand side the matrix is still reduced, to the same words
+// as with one and as the determinant's elimination leaves it.
 TEST(Elimination, RightHandSideZeroStillTriangularises) {
   const int64_t w = 3;
   lvtest::Rng rng(16);
-  const Words A = random_matrix(rng, 3, 3, w);
+  const Words A = random_matrix(rng, 3, 3, w), B = random_matrix(rng, 3, 2, w);
   const Solved r = gauss(A, 3, 0, w);
   for (int64_t i = 1; i < 3; ++i)
     for (int64_t j = 0; j < i; ++j) EXPECT_TRUE(all_clear(num(r.M, i * 3 + j, w), w)) << i << "," << j;
-  Words expected = A, work = read(marked(2 * (w + 1)));
-  Replay(w).elimination(expected, 3, 3, work);
-  EXPECT_EQ(hex(r.M), hex(expected));
-  EXPECT_EQ(hex(r.work), hex(work));
+  const Words with_b = gauss(augmented(A, 3, 2, w, B), 3, 2, w).M;
+  for (int64_t i = 0; i < 3; ++i)
+    for (int64_t j = 0; j < 3; ++j) EXPECT_EQ(number_at(r.M, i * 3 + j, w), number_at(with_b, i * 5 + j, w)) << i << j;
+  EXPECT_EQ(hex(r.M), hex(det(A, 3, w).A));
 }
 
 TEST(Elimination, InverseReplacesADirtyRightHalf) {
@@ -275,50 +162,49 @@ TEST(Elimination, EmptyMatrixTouchesNothing) {
   EXPECT_EQ(gauss({}, 0, 5, w, work).work, work);
 }
 
-TEST(Elimination, MatchesTheStepsWordForWord) {
-  lvtest::Rng rng(1616);
-  for (int64_t w : {1, 2, 3}) {
-    const Words A = random_matrix(rng, 4, 4, w), B = random_matrix(rng, 4, 2, w);
-    Words expected = augmented(A, 4, 4, w), work = read(marked(2 * (w + 1)));
-    const Solved r = inv(expected, 4, w, work);
-    for (int64_t i = 0; i < 4; ++i)
-      for (int64_t j = 0; j < 4; ++j)
-        std::copy_n(run_of({i == j ? 1.0 : 0.0}, w).data(), w + 1, num(expected, i * 8 + 4 + j, w));
-    Replay(w).elimination(expected, 4, 8, work);
-    EXPECT_EQ(hex(r.M), hex(expected)) << "inverse w=" << w;
-    EXPECT_EQ(hex(r.work), hex(work));
-
-    Words M = augmented(A, 4, 2, w, B), work2 = read(marked(2 * (w + 1)));
-    const Solved g = gauss(M, 4, 2, w, work2);
-    Replay(w).elimination(M, 4, 6, work2);
-    EXPECT_EQ(hex(g.M), hex(M)) << "elimination w=" << w;
-    EXPECT_EQ(hex(g.work), hex(work2));
-  }
-}
-
-// A*X - I and A*X - B within a small multiple of n units per element.
+// A X - B and A inv(A) - I within the backward error of the elimination:
+// with partial pivoting the computed X solves (A + E) X = B with
+// ||E||_inf <= c n u ||A||_inf, u = 2^(-64w) the truncation's relative error
+// and c a small multiple of the growth of the entries, so
+// ||A X - B||_inf <= c n u ||A||_inf ||X||_inf: within n units here (measured
+// at most 0.9 n), ill-conditioned and nearly singular matrices included; for
+// the well-conditioned kind also within 2n units of B, element by element.
+// The inverse is the solution for B = I, word for word.
 TEST(Elimination, ResidualsAgainstMpfr) {
   lvtest::Rng rng(8);
-  const int64_t n = 8, r = 3;
-  for (int64_t w : {2, 4}) {
-    const Words A = random_matrix(rng, n, n, w, 2), B = random_matrix(rng, n, r, w);
+  double worst = 0;
+  const auto check = [&](const Words &A, int64_t n, int64_t, int64_t w, Kind kind) {
+    const int64_t r = 3;
+    const Words B = random_matrix(rng, n, r, w);
+    Words identity(n * n * (w + 1));
+    for (int64_t i = 0; i < n; ++i) num(identity, i * n + i, w)[0] = kOne;
+    const Solved inverse = inv(augmented(A, n, n, w), n, w), solved = gauss(augmented(A, n, r, w, B), n, r, w);
+    EXPECT_EQ(hex(inverse.M), hex(gauss(augmented(A, n, n, w, identity), n, n, w).M));
+    for (int64_t i = 1; i < n; ++i)
+      for (int64_t j = 0; j < i; ++j) EXPECT_TRUE(all_clear(num(solved.M, i * (n + r) + j, w), w)) << i << j;
     const mpfr_prec_t prec = oracle_bits(w);
     MpMat a(n, n, prec), x(n, n, prec), ax(n, n, prec), id(n, n, prec);
     load(a, A, w);
-    load(x, inv(augmented(A, n, n, w), n, w).M, w, 2 * n, n);
+    load(x, inverse.M, w, 2 * n, n);
     multiply(ax, a, false, x, false);
     set_identity(id);
-    const double inverse_units = max_diff_units(ax, id, w);
-    EXPECT_LE(inverse_units, 2.0 * n) << "w=" << w;
-
+    const double inverse_units = inf_norm_units(ax, id, w) / (inf_norm(a) * inf_norm(x));
     MpMat xs(n, r, prec), axs(n, r, prec), b(n, r, prec);
-    load(xs, gauss(augmented(A, n, r, w, B), n, r, w).M, w, n + r, n);
+    load(xs, solved.M, w, n + r, n);
     load(b, B, w);
     multiply(axs, a, false, xs, false);
-    EXPECT_LE(max_diff_units(axs, b, w), 2.0 * n) << "w=" << w;
-    std::printf("n=%lld w=%lld: |A*inv(A) - I| = %.2f units\n", static_cast<long long>(n), static_cast<long long>(w),
-                inverse_units);
-  }
+    const double solve_units = inf_norm_units(axs, b, w) / (inf_norm(a) * inf_norm(xs));
+    EXPECT_LE(inverse_units, static_cast<double>(n));
+    EXPECT_LE(solve_units, static_cast<double>(n));
+    if (kind == Kind::dominant) {
+      EXPECT_LE(max_diff_units(ax, id, w), 2.0 * n);
+      EXPECT_LE(max_diff_units(axs, b, w), 2.0 * n);
+    }
+    worst = std::max({worst, inverse_units / n, solve_units / n});
+  };
+  for_each_matrix(rng, {{1, 1}, {2, 2}, {5, 5}, {8, 8}},
+                  {Kind::random, Kind::dominant, Kind::graded, Kind::hilbert, Kind::dependent}, check);
+  std::printf("|A X - B| / (|A| |X|): at most %.3f n units\n", worst);
 }
 
 // The 6 x 6 Hilbert matrix from morvel_mex_hilb's reciprocals 1/1 .. 1/11,
@@ -397,44 +283,51 @@ TEST(Lu, ShapesAndEmptyMatrices) {
   EXPECT_EQ(pivots.work, work3);
 }
 
-TEST(Lu, MatchesTheStepsWordForWord) {
-  lvtest::Rng rng(1607);
-  struct Shape {
-    int64_t m, n, w;
-  } shapes[] = {{4, 4, 2}, {5, 3, 3}, {3, 5, 2}, {1, 3, 2}, {3, 1, 2}, {3, 3, 1}};
-  for (const Shape &sh : shapes) {
-    Words A = random_matrix(rng, sh.m, sh.n, sh.w), work = read(marked((sh.m + 2) * (sh.w + 1)));
-    const Factored f = lu(A, sh.m, sh.n, sh.w, work);
-    std::vector<int64_t> piv(sh.m);
-    Replay(sh.w).lu(A, sh.m, sh.n, piv, work);
-    EXPECT_EQ(hex(f.A), hex(A)) << sh.m << "x" << sh.n;
-    EXPECT_EQ(f.piv, piv);
-    EXPECT_EQ(hex(f.work), hex(work));
-  }
-}
-
-// P*A - L*U within a small multiple of n units per element.
-TEST(Lu, ResidualAgainstMpfr) {
+// P A = L U with P the permutation of the pivot vector, L unit lower
+// triangular with multipliers of magnitude at most 1 (partial pivoting; the
+// truncated reciprocal keeps them there), U upper triangular, for tall, wide
+// and square matrices of each kind. The residual stays within the backward
+// error of the elimination, |P A - L U| <= c k u |L| |U| with k = min(m, n)
+// and u = 2^(-64w): within k units of max |L| |U| (measured at most 0.4 k),
+// and for random entries within 2k units element by element.
+TEST(Lu, FactorsAgainstMpfr) {
   lvtest::Rng rng(88);
-  const int64_t n = 8;
-  for (int64_t w : {2, 4}) {
-    const Words A = random_matrix(rng, n, n, w);
-    const Factored f = lu(A, n, n, w);
+  double worst = 0;
+  const auto check = [&](const Words &A, int64_t m, int64_t n, int64_t w, Kind kind) {
+    const int64_t k = std::min(m, n);
+    const Factored f = lu(A, m, n, w);
+    std::vector<int64_t> sorted = f.piv;
+    std::sort(sorted.begin(), sorted.end());
+    for (int64_t i = 0; i < m; ++i) ASSERT_EQ(sorted[i], i) << "not a permutation";
     const mpfr_prec_t prec = oracle_bits(w);
-    MpMat l(n, n, prec), u(n, n, prec), lu_(n, n, prec), pa(n, n, prec);
-    for (int64_t i = 0; i < n; ++i)
+    MpMat l(m, k, prec), u(k, n, prec), lu_(m, n, prec), pa(m, n, prec), l_abs(m, k, prec), u_abs(k, n, prec),
+        bound(m, n, prec);
+    for (int64_t i = 0; i < m; ++i)
       for (int64_t j = 0; j < n; ++j) {
         lvtest::to_mpfr(pa(i, j), num(A, f.piv[i] * n + j, w), w);
-        if (i > j) lvtest::to_mpfr(l(i, j), num(f.A, i * n + j, w), w);
+        if (i > j && j < k) {
+          lvtest::to_mpfr(l(i, j), num(f.A, i * n + j, w), w);
+          EXPECT_LE(mpfr_cmpabs_ui(l(i, j), 1), 0) << i << "," << j;
+        }
         if (i == j) mpfr_set_ui(l(i, j), 1, MPFR_RNDN);
-        if (i <= j) lvtest::to_mpfr(u(i, j), num(f.A, i * n + j, w), w);
+        if (i <= j && i < k) lvtest::to_mpfr(u(i, j), num(f.A, i * n + j, w), w);
       }
     multiply(lu_, l, false, u, false);
-    const double units = max_diff_units(lu_, pa, w);
-    EXPECT_LE(units, 2.0 * n) << "w=" << w;
-    std::printf("n=%lld w=%lld: |P*A - L*U| = %.2f units\n", static_cast<long long>(n), static_cast<long long>(w),
-                units);
-  }
+    for (int64_t i = 0; i < m; ++i)
+      for (int64_t j = 0; j < k; ++j) mpfr_abs(l_abs(i, j), l(i, j), MPFR_RNDN);
+    for (int64_t i = 0; i < k; ++i)
+      for (int64_t j = 0; j < n; ++j) mpfr_abs(u_abs(i, j), u(i, j), MPFR_RNDN);
+    multiply(bound, l_abs, false, u_abs, false);
+    const double units = max_diff_units(lu_, pa, w) / max_abs(bound);
+    EXPECT_LE(units, static_cast<double>(k));
+    if (kind == Kind::random) {
+      EXPECT_LE(max_diff_units(lu_, pa, w), 2.0 * k);
+    }
+    worst = std::max(worst, units / k);
+  };
+  for_each_matrix(rng, {{8, 8}, {5, 3}, {3, 5}, {1, 3}, {3, 1}, {1, 1}},
+                  {Kind::random, Kind::graded, Kind::hilbert, Kind::dependent}, check);
+  std::printf("|P A - L U| / |L| |U|: at most %.3f k units\n", worst);
 }
 
 // ---- determinant ------------------------------------------------------------------
@@ -474,30 +367,25 @@ TEST(Det, SingularStepClearsEveryWordAndLeavesA) {
   EXPECT_EQ(morvel_float_lvtod(full.d.data()), 4.0);
 }
 
-TEST(Det, MatchesTheStepsWordForWord) {
-  lvtest::Rng rng(1608);
-  for (int64_t w : {1, 2, 3}) {
-    Words A = random_matrix(rng, 5, 5, w), d(w + 1);
-    const Determinant got = det(A, 5, w);
-    Replay(w).det(A, 5, d);
-    EXPECT_EQ(hex(got.A), hex(A));
-    EXPECT_EQ(hex(got.d), hex(d));
-  }
-}
-
-// |det - det_MPFR| within a small multiple of n units of det, the oracle an
-// elimination carried out in MPFR at three times the working precision.
+// d is the product of the diagonal that the elimination leaves (N truncated
+// products: within N units of it), and that elimination is the one the
+// Gaussian elimination gateway leaves, word for word. For the matrices with
+// 2 added on the diagonal (well conditioned: the relative error of a
+// determinant grows with the condition), d is within 4N units of an
+// elimination carried out in MPFR at three times the working precision
+// (measured at most 1.6N).
 TEST(Det, AgainstMpfr) {
   lvtest::Rng rng(888);
-  const int64_t n = 8;
-  for (int64_t w : {2, 4}) {
-    const Words A = random_matrix(rng, n, n, w, 2);
-    const Words d = det(A, n, w).d;
+  double worst = 0;
+  const auto check = [&](const Words &A, int64_t n, int64_t, int64_t w, Kind kind) {
+    const Determinant got = det(A, n, w);
+    EXPECT_EQ(hex(got.A), hex(gauss(A, n, 0, w).M));
     const mpfr_prec_t prec = oracle_bits(w);
     MpMat a(n, n, prec);
     load(a, A, w);
-    lvtest::Mp exact(prec), t(prec), got(prec);
+    lvtest::Mp exact(prec), t(prec), d(prec), diagonal(prec);
     mpfr_set_ui(exact, 1, MPFR_RNDN);
+    mpfr_set_ui(diagonal, 1, MPFR_RNDN);
     for (int64_t k = 0; k < n; ++k) {
       int64_t p = k;
       for (int64_t j = k + 1; j < n; ++j)
@@ -509,21 +397,34 @@ TEST(Det, AgainstMpfr) {
       for (int64_t j = k + 1; j < n; ++j) {
         mpfr_div(t, a(j, k), a(k, k), MPFR_RNDN);
         for (int64_t c = k; c < n; ++c) {
-          mpfr_mul(got, t, a(k, c), MPFR_RNDN);
-          mpfr_sub(a(j, c), a(j, c), got, MPFR_RNDN);
+          mpfr_mul(d, t, a(k, c), MPFR_RNDN);
+          mpfr_sub(a(j, c), a(j, c), d, MPFR_RNDN);
         }
       }
       mpfr_mul(exact, exact, a(k, k), MPFR_RNDN);
+      lvtest::to_mpfr(t, num(got.A, k * n + k, w), w);
+      mpfr_mul(diagonal, diagonal, t, MPFR_RNDN);
     }
-    lvtest::to_mpfr(got, d.data(), w);
-    mpfr_sub(t, got, exact, MPFR_RNDN);
-    mpfr_div(t, t, exact, MPFR_RNDN);
-    mpfr_mul_2si(t, t, 64 * w, MPFR_RNDN);
-    const double units = std::fabs(mpfr_get_d(t, MPFR_RNDN));
-    EXPECT_LE(units, 4.0 * n) << "w=" << w;
-    std::printf("n=%lld w=%lld: |det - exact| / |det| = %.2f units\n", static_cast<long long>(n),
-                static_cast<long long>(w), units);
-  }
+    lvtest::to_mpfr(d, got.d.data(), w);
+    // ||d| - |reference|| / |reference| in units of 2^(-64w)
+    const auto relative_units = [&](mpfr_srcptr reference) {
+      lvtest::Mp x(prec), y(prec);
+      mpfr_abs(x, d, MPFR_RNDN);
+      mpfr_abs(y, reference, MPFR_RNDN);
+      mpfr_sub(x, x, y, MPFR_RNDN);
+      mpfr_div(x, x, y, MPFR_RNDN);
+      mpfr_mul_2si(x, x, 64 * w, MPFR_RNDN);
+      return std::fabs(mpfr_get_d(x, MPFR_RNDN));
+    };
+    EXPECT_LE(relative_units(diagonal), static_cast<double>(n));
+    if (kind != Kind::dominant) return;
+    EXPECT_EQ(mpfr_signbit(d), mpfr_signbit(exact));
+    const double units = relative_units(exact);
+    EXPECT_LE(units, 4.0 * n);
+    worst = std::max(worst, units / n);
+  };
+  for_each_matrix(rng, {{1, 1}, {2, 2}, {5, 5}, {8, 8}}, {Kind::random, Kind::dominant, Kind::graded}, check);
+  std::printf("|det - exact| / |det|: at most %.3f N units\n", worst);
 }
 
 // The scratch cannot be had: a MATLAB error, and the process goes on.

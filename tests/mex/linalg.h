@@ -1,6 +1,7 @@
 // Test helpers for the dense linear-algebra gateways: matrices of numbers as
-// word vectors, the gateway calls, and an MPFR oracle that multiplies and
-// compares matrices at a precision high enough to be exact for the residuals.
+// word vectors, test matrices of several conditions, the gateway calls, and an
+// MPFR oracle that multiplies and compares matrices at a precision high enough
+// to be exact for the residuals.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 
 namespace linalg {
 
+using lvtest::run_of;
 using lvtest::Words;
 using namespace mextest;
 
@@ -28,13 +30,6 @@ inline uint64_t *num(Words &run, int64_t i, int64_t w) { return run.data() + i *
 inline const uint64_t *num(const Words &run, int64_t i, int64_t w) { return run.data() + i * (w + 1); }
 inline Words number_at(const Words &run, int64_t i, int64_t w) { return Words(num(run, i, w), num(run, i, w) + w + 1); }
 inline double value(const Words &run, int64_t i, int64_t w) { return morvel_float_lvtod(num(run, i, w)); }
-
-// Doubles as numbers of precision w, back to back (exact).
-inline Words run_of(const std::vector<double> &v, int64_t w) {
-  Words r(v.size() * (w + 1));
-  for (size_t i = 0; i < v.size(); ++i) morvel_float_dtolv(v[i], num(r, static_cast<int64_t>(i), w), w);
-  return r;
-}
 
 // count numbers in [-1, 1] with full random mantissas; `boost` is added to
 // the diagonal of a rows x cols matrix (diagonally dominant, well conditioned).
@@ -54,6 +49,60 @@ inline Words random_matrix(lvtest::Rng &rng, int64_t rows, int64_t cols, int64_t
   return r;
 }
 
+// The kinds of test matrix: entries random in [-1, 1) (random), the same
+// with 2 added on the diagonal (dominant), random rows scaled by powers of
+// two from about 2^-64 to 2^64 (graded), the Hilbert matrix 1/(i+j+1) cut to
+// the precision (ill-conditioned: about e^(3.5n)), and random columns but
+// the last, which is their sum cut to the precision (dependent: singular
+// but for the cuts; a single column is left random).
+enum class Kind { random, dominant, graded, hilbert, dependent };
+
+inline const char *kind_name(Kind k) {
+  static const char *const names[] = {"random", "dominant", "graded", "hilbert", "dependent"};
+  return names[static_cast<int>(k)];
+}
+
+inline Words test_matrix(lvtest::Rng &rng, Kind kind, int64_t rows, int64_t cols, int64_t w) {
+  if (kind == Kind::hilbert) {
+    Words h(rows * cols * (w + 1)), one(w + 1), k(w + 1);
+    morvel_float_ltolv(one.data(), 1, w);
+    for (int64_t i = 0; i < rows; ++i)
+      for (int64_t j = 0; j < cols; ++j) {
+        morvel_float_ltolv(k.data(), i + j + 1, w);
+        morvel_float_div(num(h, i * cols + j, w), one.data(), k.data(), w);
+      }
+    return h;
+  }
+  Words a = random_matrix(rng, rows, cols, w, kind == Kind::dominant ? 2 : 0);
+  for (int64_t i = 0; i < rows && kind == Kind::graded; ++i) {
+    const int64_t shift = rows > 1 ? 128 * i / (rows - 1) - 64 : 0;
+    for (int64_t j = 0; j < cols; ++j) num(a, i * cols + j, w)[0] += static_cast<uint64_t>(shift);
+  }
+  for (int64_t i = 0; i < rows && kind == Kind::dependent && cols > 1; ++i) {
+    uint64_t *last = num(a, i * cols + cols - 1, w);
+    std::fill(last, last + w + 1, 0);
+    for (int64_t j = 0; j + 1 < cols; ++j) morvel_float_add(last, last, num(a, i * cols + j, w), w);
+  }
+  return a;
+}
+
+struct Shape {
+  int64_t m, n;
+};
+
+// fn(A, m, n, w, kind) for a matrix of each shape and kind at the precisions
+// 1, 2 and 4, under a trace that names the case.
+template <typename Fn>
+void for_each_matrix(lvtest::Rng &rng, std::initializer_list<Shape> shapes, std::initializer_list<Kind> kinds, Fn fn) {
+  for (int64_t w : {1, 2, 4})
+    for (const Shape sh : shapes)
+      for (const Kind kind : kinds) {
+        SCOPED_TRACE(std::string(kind_name(kind)) + " " + std::to_string(sh.m) + "x" + std::to_string(sh.n) +
+                     " w=" + std::to_string(w));
+        fn(test_matrix(rng, kind, sh.m, sh.n, w), sh.m, sh.n, w, kind);
+      }
+}
+
 // +0 with every word cleared.
 inline bool all_clear(const uint64_t *x, int64_t w) {
   return std::all_of(x, x + w + 1, [](uint64_t v) { return v == 0; });
@@ -67,35 +116,6 @@ inline void run(const char *gateway, std::initializer_list<const mxArray *> args
   ASSERT_EQ(r.status, 0) << gateway << ": " << r.identifier << " " << r.message;
   EXPECT_EQ(r.lhs, nullptr);
 }
-
-// Word-level steps of the replays, on numbers of precision w.
-struct Numbers {
-  int64_t w, s;
-  explicit Numbers(int64_t w) : w(w), s(w + 1) {}
-  // Element (i, j) of a row-major matrix with `cols` columns.
-  uint64_t *at(Words &m, int64_t cols, int64_t i, int64_t j) const { return m.data() + (i * cols + j) * s; }
-  uint64_t *at(Words &run, int64_t i) const { return run.data() + i * s; }
-  void copy(uint64_t *to, const uint64_t *from) const { std::copy(from, from + s, to); }
-  void abs(uint64_t *to, const uint64_t *from) const {
-    copy(to, from);
-    to[0] &= ~lvtest::kSign;
-  }
-  void zero(uint64_t *x) const { std::fill(x, x + s, 0); }
-  void one(uint64_t *x) const {
-    zero(x);
-    x[0] = kOne;
-  }
-  void neg(uint64_t *x) const { x[0] ^= lvtest::kSign; }
-  bool is_zero(const uint64_t *x) const { return (x[0] << 1) == 0; }
-  // Exchanges two numbers word by word through t.
-  void swap(uint64_t *a, uint64_t *b, uint64_t *t) const {
-    for (int64_t q = 0; q < s; ++q) {
-      t[q] = a[q];
-      a[q] = b[q];
-      b[q] = t[q];
-    }
-  }
-};
 
 // Calls a gateway in a child process whose address space has only 64 KiB
 // left: "status identifier" of the call, e.g. "1 lumval:morvel_mex_det:memory".
@@ -184,12 +204,67 @@ inline double max_diff_units(const MpMat &a, const MpMat &b, int64_t w) {
   return worst;
 }
 
+// ||a||_inf, the largest sum of magnitudes along a row.
+inline double inf_norm(const MpMat &a) {
+  double worst = 0;
+  for (int64_t i = 0; i < a.rows; ++i) {
+    double row = 0;
+    for (int64_t j = 0; j < a.cols; ++j) row += std::fabs(mpfr_get_d(a(i, j), MPFR_RNDN));
+    worst = std::max(worst, row);
+  }
+  return worst;
+}
+
+// ||a - b||_inf in units of 2^(-64w).
+inline double inf_norm_units(const MpMat &a, const MpMat &b, int64_t w) {
+  lvtest::Mp d(mpfr_get_prec(a(0, 0)));
+  double worst = 0;
+  for (int64_t i = 0; i < a.rows; ++i) {
+    double row = 0;
+    for (int64_t j = 0; j < a.cols; ++j) {
+      mpfr_sub(d, a(i, j), b(i, j), MPFR_RNDN);
+      mpfr_mul_2si(d, d, 64 * w, MPFR_RNDN);
+      row += std::fabs(mpfr_get_d(d, MPFR_RNDN));
+    }
+    worst = std::max(worst, row);
+  }
+  return worst;
+}
+
 // max |a| over the elements.
 inline double max_abs(const MpMat &a) {
   double worst = 0;
   for (int64_t i = 0; i < a.rows; ++i)
     for (int64_t j = 0; j < a.cols; ++j) worst = std::max(worst, std::fabs(mpfr_get_d(a(i, j), MPFR_RNDN)));
   return worst;
+}
+
+// |x - expected| in units of x's precision relative to 1, via MPFR; the
+// expected value a decimal text or [-][k/]sqrt5.
+inline double units_from(const uint64_t *x, const std::string &expected, int64_t w) {
+  lvtest::Mp a(lvtest::bits(w) + 64), e(lvtest::bits(w) + 64);
+  lvtest::to_mpfr(a, x, w);
+  const size_t root = expected.find("sqrt5");
+  if (root == std::string::npos) {
+    mpfr_set_str(e, expected.c_str(), 10, MPFR_RNDN);
+  } else {
+    mpfr_set_ui(e, 5, MPFR_RNDN);
+    mpfr_sqrt(e, e, MPFR_RNDN);
+    const size_t slash = expected.find('/');
+    if (slash != std::string::npos)
+      mpfr_ui_div(e, std::stoul(expected.substr(expected[0] == '-', slash)), e, MPFR_RNDN);
+    if (expected[0] == '-') mpfr_neg(e, e, MPFR_RNDN);
+  }
+  mpfr_sub(a, a, e, MPFR_RNDN);
+  mpfr_mul_2si(a, a, 64 * w, MPFR_RNDN);
+  return std::fabs(mpfr_get_d(a, MPFR_RNDN));
+}
+
+// Every number of a run within `units` of the expected values.
+inline void expect_values(const Words &run, const std::vector<std::string> &expected, int64_t w, double units,
+                          const char *what) {
+  for (size_t k = 0; k < expected.size(); ++k)
+    EXPECT_LE(units_from(num(run, static_cast<int64_t>(k), w), expected[k], w), units) << what << " " << k;
 }
 
 }  // namespace linalg

@@ -1,12 +1,16 @@
-// Test support without an oracle: numbers as word vectors, and random and
-// structured operands from a deterministic generator.
+// Test support without an oracle: numbers as word vectors, numbers made by
+// the library's own conversions, and random and structured operands from a
+// deterministic generator.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "lumval.h"
 
 // Defined when the tests run under AddressSanitizer (g++ or clang), which
 // enlarges stack frames.
@@ -33,6 +37,39 @@ Words num(int64_t n, uint64_t exp_word, std::initializer_list<uint64_t> mantissa
 // "0x3fff...:0x0000...:..." for failure messages.
 std::string hex(const uint64_t *x, int64_t words);
 inline std::string hex(const Words &x) { return hex(x.data(), static_cast<int64_t>(x.size())); }
+
+// The double d as a number of precision n, exactly (morvel_float_dtolv).
+inline Words from_double(double d, int64_t n) {
+  Words w(static_cast<size_t>(n + 1));
+  morvel_float_dtolv(d, w.data(), n);
+  return w;
+}
+
+// Doubles as numbers of precision n, back to back.
+inline Words run_of(const std::vector<double> &v, int64_t n) {
+  Words r;
+  for (double d : v) {
+    const Words x = from_double(d, n);
+    r.insert(r.end(), x.begin(), x.end());
+  }
+  return r;
+}
+
+// A decimal text as a number of precision n (morvel_float_atolv).
+inline Words from_text(const char *text, int64_t n) {
+  Words w(static_cast<size_t>(n + 1));
+  morvel_float_atolv(text, w.data(), n);
+  return w;
+}
+
+inline uint64_t bits_of(double d) { return std::bit_cast<uint64_t>(d); }
+
+// Pieces joined into one text.
+inline std::string cat(std::initializer_list<std::string> parts) {
+  std::string s;
+  for (const std::string &p : parts) s += p;
+  return s;
+}
 
 // Deterministic generator for the tests (seed printed by the failing test).
 using Rng = std::mt19937_64;

@@ -38,12 +38,6 @@ std::vector<std::string> gateways() {
   return all;
 }
 
-Words number(const char *text, int64_t n) {
-  Words x(static_cast<size_t>(n + 1));
-  morvel_float_atolv(text, x.data(), n);
-  return x;
-}
-
 TEST(WindowsGateways, LoadAndExportMexFunctionOnly) {
   for (const std::string &gw : gateways()) {
     const Plugin &p = plugin(gw);
@@ -82,7 +76,7 @@ TEST(WindowsGateways, ArithmeticAsTheLibrary) {
 // lt creates its int32 result through mxCreateNumericArray_730.
 TEST(WindowsGateways, LessThan) {
   const int64_t n = 3;
-  const Words a = number("-1.5", n), b = number("2", n);
+  const Words a = lvtest::from_text("-1.5", n), b = lvtest::from_text("2", n);
   for (const auto &[x, y, want] : {std::tuple{a, b, 1}, std::tuple{b, a, 0}, std::tuple{a, a, 0}}) {
     Array ax = words(x), ay = words(y), an = dbl(n);
     const Result r = call("morvel_float_lt", 1, {ax.get(), ay.get(), an.get()});
